@@ -1,0 +1,305 @@
+#include "structlog.h"
+
+#include "timeformat.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace impl::structlog {
+
+namespace {
+
+constexpr std::string_view hookFailurePrefix = "Failed to fire hook: ";
+constexpr std::string_view formatFailurePrefix = "Failed to format log entry: ";
+
+std::uint32_t levelBit(Level level)
+{
+    return std::uint32_t(1) << static_cast<int>(level);
+}
+
+void writeToStandardError(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+// Bare when the text cannot be misread, else quoted with \ " and control
+// characters escaped.
+void appendTextValue(std::string &out, std::string_view text)
+{
+    bool bare = !text.empty();
+    for (unsigned char c : text) {
+        if (c <= ' ' || c == '"' || c == '\\' || c == '=' || c == 0x7f) {
+            bare = false;
+            break;
+        }
+    }
+    if (bare) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < ' ' || c == 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+                out += escaped;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+template<class Number>
+void appendNumber(std::string &out, Number value)
+{
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void appendFieldValue(std::string &out, const FieldValue &value)
+{
+    std::visit(
+            [&out](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string>) {
+                    appendTextValue(out, v);
+                } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
+                    out += '[';
+                    for (std::size_t i = 0; i < v.size(); ++i) {
+                        if (i > 0)
+                            out += ' ';
+                        appendTextValue(out, v[i]);
+                    }
+                    out += ']';
+                } else if constexpr (std::is_same_v<V, bool>) {
+                    out += v ? "true" : "false";
+                } else if constexpr (std::is_same_v<V, ErrorValue>) {
+                    appendTextValue(out, v.text());
+                } else {
+                    appendNumber(out, v);
+                }
+            },
+            value.storage());
+}
+
+} // namespace
+
+std::string_view levelName(Level level)
+{
+    switch (level) {
+    case Level::Panic:
+        return "panic";
+    case Level::Fatal:
+        return "fatal";
+    case Level::Error:
+        return "error";
+    case Level::Warning:
+        return "warning";
+    case Level::Info:
+        return "info";
+    case Level::Debug:
+        return "debug";
+    case Level::Trace:
+        return "trace";
+    }
+    return "unknown";
+}
+
+void Fields::AddString(const std::string &key, const std::string &value)
+{
+    insert_or_assign(key, FieldValue(value));
+}
+
+// --- Entry ------------------------------------------------------------------
+
+Entry::Entry(Logger *logger, Fields fields)
+    : logger(logger)
+    , data(std::move(fields))
+{ }
+
+Entry Entry::WithField(const std::string &key, FieldValue value) const
+{
+    Entry derived(logger, data);
+    derived.data.insert_or_assign(key, std::move(value));
+    return derived;
+}
+
+Entry Entry::WithFields(const Fields &fields) const
+{
+    Entry derived(logger, data);
+    for (const auto &[key, value] : fields)
+        derived.data.insert_or_assign(key, value);
+    return derived;
+}
+
+Entry Entry::WithError(ErrorValue err) const
+{
+    return WithField("error", std::move(err));
+}
+
+void Entry::Log(Level level, std::string message) const
+{
+    if (!logger || !logger->IsLevelEnabled(level))
+        return;
+    Entry logged(logger, data);
+    logged.level = level;
+    logged.message = std::move(message);
+    logger->write(std::move(logged));
+}
+
+// --- TextFormatter ----------------------------------------------------------
+
+std::pair<std::string, ErrorValue> TextFormatter::Format(const Entry &entry) const
+{
+    std::string line = "time=\"" + formatLocalRFC3339(entry.time) + "\" level=";
+    line += levelName(entry.level);
+    line += " msg=";
+    appendTextValue(line, entry.message);
+    for (const auto &[key, value] : entry.data) {
+        line += ' ';
+        line += key;
+        line += '=';
+        appendFieldValue(line, value);
+    }
+    line += '\n';
+    return {std::move(line), {}};
+}
+
+// --- Logger -----------------------------------------------------------------
+
+Logger::Logger()
+    : m_setup(std::make_shared<const Setup>(
+            Setup{{}, writeToStandardError, std::make_shared<TextFormatter>()}))
+{ }
+
+void Logger::SetLevel(Level level)
+{
+    m_level.store(level, std::memory_order_relaxed);
+}
+
+Level Logger::GetLevel() const
+{
+    return m_level.load(std::memory_order_relaxed);
+}
+
+bool Logger::IsLevelEnabled(Level level) const
+{
+    return static_cast<int>(level) <= static_cast<int>(GetLevel());
+}
+
+void Logger::AddHook(std::shared_ptr<Hook> hook)
+{
+    if (!hook)
+        return;
+    HookRegistration registration;
+    for (Level level : hook->Levels())
+        registration.levels |= levelBit(level);
+    registration.hook = std::move(hook);
+    change([&registration](Setup &setup) { setup.hooks.push_back(std::move(registration)); });
+}
+
+void Logger::SetOutput(Output output)
+{
+    change([&output](Setup &setup) { setup.output = std::move(output); });
+}
+
+void Logger::SetFormatter(std::shared_ptr<Formatter> formatter)
+{
+    if (!formatter)
+        formatter = std::make_shared<TextFormatter>();
+    change([&formatter](Setup &setup) { setup.formatter = std::move(formatter); });
+}
+
+Entry Logger::WithField(const std::string &key, FieldValue value)
+{
+    return Entry(this).WithField(key, std::move(value));
+}
+
+Entry Logger::WithFields(const Fields &fields)
+{
+    return Entry(this, fields);
+}
+
+Entry Logger::WithError(ErrorValue err)
+{
+    return Entry(this).WithError(std::move(err));
+}
+
+void Logger::Log(Level level, std::string message)
+{
+    Entry(this).Log(level, std::move(message));
+}
+
+void Logger::write(Entry entry)
+{
+    entry.time = std::chrono::system_clock::now();
+    const std::shared_ptr<const Setup> setup = snapshot();
+
+    const std::uint32_t bit = levelBit(entry.level);
+    for (const HookRegistration &registration : setup->hooks) {
+        if (!(registration.levels & bit))
+            continue;
+        if (ErrorValue err = registration.hook->Fire(entry))
+            report(std::string(hookFailurePrefix) + err.text() + '\n');
+    }
+
+    if (!setup->output)
+        return;
+    auto [line, err] = setup->formatter->Format(entry);
+    if (err) {
+        report(std::string(formatFailurePrefix) + err.text() + '\n');
+        return;
+    }
+    std::lock_guard lock(m_outputMutex);
+    setup->output(line);
+}
+
+std::shared_ptr<const Logger::Setup> Logger::snapshot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_setup;
+}
+
+void Logger::change(const std::function<void(Setup &)> &edit)
+{
+    std::lock_guard lock(m_mutex);
+    auto changed = std::make_shared<Setup>(*m_setup);
+    edit(*changed);
+    m_setup = std::move(changed);
+}
+
+void Logger::report(std::string_view text)
+{
+    std::lock_guard lock(m_outputMutex);
+    writeToStandardError(text);
+}
+
+Logger &StandardLogger()
+{
+    // Never destroyed: threads may still log while static objects are torn down at exit.
+    static Logger *logger = new Logger;
+    return *logger;
+}
+
+} // namespace impl::structlog

@@ -9,6 +9,7 @@
 #include "cairnworks/errors/error_value.h"
 #include "cairnworks/errors/string_type.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,10 +27,18 @@ namespace impl::structlog {
 using cairnworks::errors::ErrorValue;
 
 // Most severe first; a level is at or above another when its number is smaller or equal.
-enum class Level : int { Panic = 0, Fatal = 1, Error = 2, Warning = 3, Info = 4, Debug = 5, Trace = 6 };
+enum class Level : int {
+    Panic = 0,
+    Fatal = 1,
+    Error = 2,
+    Warning = 3,
+    Info = 4,
+    Debug = 5,
+    Trace = 6
+};
 
 inline constexpr Level allLevels[] = {Level::Panic, Level::Fatal, Level::Error, Level::Warning,
-    Level::Info, Level::Debug, Level::Trace};
+                                      Level::Info,  Level::Debug, Level::Trace};
 
 // "panic", "fatal", "error", "warning", "info", "debug", "trace"
 std::string_view levelName(Level level);
@@ -40,38 +49,30 @@ class FieldValue
 {
 public:
     using Storage = std::variant<std::string, std::vector<std::string>, std::int64_t, double, bool,
-            ErrorValue>;
+                                 ErrorValue>;
 
     FieldValue(std::string value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     FieldValue(const char *value)
         : m_value(std::string(value))
-    {
-    }
+    { }
     FieldValue(std::vector<std::string> value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     FieldValue(bool value)
         : m_value(value)
-    {
-    }
+    { }
     FieldValue(double value)
         : m_value(value)
-    {
-    }
+    { }
     FieldValue(ErrorValue value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     template<class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    FieldValue(T value)
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) FieldValue(T value)
         : m_value(static_cast<std::int64_t>(value))
-    {
-    }
+    { }
 
     const Storage &storage() const { return m_value; }
 
@@ -80,7 +81,9 @@ private:
 };
 
 // Fields by key; iterated in ascending byte order of the keys.
-class Fields : public std::map<std::string, FieldValue>, public cairnworks::errors::ObjectEncoder
+class Fields
+    : public std::map<std::string, FieldValue>
+    , public cairnworks::errors::ObjectEncoder
 {
 public:
     using std::map<std::string, FieldValue>::map;
@@ -131,6 +134,14 @@ public:
     virtual ErrorValue Fire(const Entry &entry) = 0;
 };
 
+// The logger's default line format: time, level, message and the fields in
+// key order, as one short human-readable line ("time=... level=info msg=...").
+class TextFormatter : public Formatter
+{
+public:
+    std::pair<std::string, ErrorValue> Format(const Entry &entry) const override;
+};
+
 class Logger
 {
 public:
@@ -161,11 +172,28 @@ public:
     void write(Entry entry);
 
 private:
-    mutable std::mutex m_mutex;
-    Level m_level = Level::Info;
-    std::vector<std::pair<std::vector<Level>, std::shared_ptr<Hook>>> m_hooks;
-    Output m_output;
-    std::shared_ptr<Formatter> m_formatter;
+    struct HookRegistration
+    {
+        std::uint32_t levels = 0; // bit n set: fired for the level of number n
+        std::shared_ptr<Hook> hook;
+    };
+    // Replaced whole on every change, so that write() takes a snapshot by
+    // copying one pointer and fires hooks without holding m_mutex.
+    struct Setup
+    {
+        std::vector<HookRegistration> hooks;
+        Output output;
+        std::shared_ptr<Formatter> formatter;
+    };
+
+    std::shared_ptr<const Setup> snapshot() const;
+    void change(const std::function<void(Setup &)> &edit);
+    void report(std::string_view text);
+
+    mutable std::mutex m_mutex; // guards m_setup
+    std::atomic<Level> m_level = Level::Info;
+    std::shared_ptr<const Setup> m_setup;
+    std::mutex m_outputMutex; // one line at a time on the own output and standard error
 };
 
 // The process-wide logger.
