@@ -1,0 +1,56 @@
+#pragma once
+
+// Process control, the part of the launcher that differs per platform
+// (process_posix.cpp, process_windows.cpp): start a program detached from us
+// and terminate it again.
+
+#include "cairnworks/errors/error_value.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace service {
+
+using cairnworks::errors::ErrorValue;
+
+// Process-creation attributes. Only Windows shows windows a program may hide;
+// elsewhere the attributes are accepted and have nothing to act on.
+struct SysProcAttr
+{
+    bool HideWindow = false;
+};
+
+// A started program. Copies share the same process; the handle stays valid
+// after the program has ended, so terminating it then fails instead of
+// hitting another process that reuses its id.
+class Process
+{
+public:
+    struct State;
+
+    Process() = default;
+    explicit Process(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    { }
+
+    // The operating system's id of the process; 0 for an empty handle.
+    long pid() const;
+
+    // Terminates the process at once, without asking it to close first.
+    // Windows hands exitCode to the process; POSIX cannot choose an exit code:
+    // the process ends by SIGKILL and its status reports that signal.
+    ErrorValue kill(int exitCode) const;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Starts the program `name` with no arguments (its command line is the name
+// alone). A relative name is looked up first in the working directory, then
+// along the executable search path. The program inherits our working
+// directory and environment, its standard streams are the null device, and
+// nothing waits for it: it outlives us unless it is killed.
+std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr);
+
+} // namespace service
