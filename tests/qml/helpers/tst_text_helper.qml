@@ -1,0 +1,40 @@
+import QtQuick 2.12
+import QtTest 1.12
+import "qrc:/qml/helpers/text-helper.js" as TextHelper
+
+TestCase {
+    name: "TextHelper"
+
+    function test_fillStr_data() {
+        return [
+            { tag: "two values", text: "%{0} das %{1} pastas", values: [2, 3], result: "2 das 3 pastas" },
+            { tag: "out of order placeholders", text: "%{1} / %{0}", values: ["a", "b"], result: "b / a" },
+            { tag: "only the first occurrence", text: "%{0} e %{0}", values: ["x"], result: "x e %{0}" },
+            { tag: "placeholder without value", text: "%{0} de %{1}", values: [7], result: "7 de %{1}" },
+            { tag: "value without placeholder", text: "sem nada", values: ["x"], result: "sem nada" },
+            { tag: "dollar signs verbatim", text: "<b>%{0}</b>", values: ["C:/$&$1$$"], result: "<b>C:/$&$1$$</b>" },
+            { tag: "value filled by a later one", text: "%{0}", values: ["%{1}", "z"], result: "z" },
+            { tag: "no values", text: "%{0}", values: [], result: "%{0}" }
+        ];
+    }
+
+    function test_fillStr(data) {
+        compare(TextHelper.fillStr.apply(null, [data.text].concat(data.values)), data.result);
+    }
+
+    function test_truncate_data() {
+        var sixty = "a".repeat(60);
+        return [
+            { tag: "exactly the maximum", text: sixty, max: 60, result: sixty },
+            { tag: "one over the maximum", text: sixty + "b", max: 60, result: sixty + "..." },
+            { tag: "shorter", text: "abc", max: 60, result: "abc" },
+            { tag: "maximum 0", text: "x", max: 0, result: "..." },
+            { tag: "empty with maximum 0", text: "", max: 0, result: "" },
+            { tag: "counts UTF-16 units", text: "😀😀", max: 2, result: "😀..." }
+        ];
+    }
+
+    function test_truncate(data) {
+        compare(TextHelper.truncate(data.text, data.max), data.result);
+    }
+}

@@ -1,0 +1,49 @@
+// Runs the interface's Qt Quick tests against a stand-in for the bridge and a
+// local HTTP server. Each tst_*.qml file gets a fresh engine, and with it a
+// fresh bridge double and server.
+
+#include "support/bridge_double.h"
+#include "support/loopback_network.h"
+#include "support/recording_http_server.h"
+
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        // Closing the window under test must not end the run.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        auto *server = new qmltest::RecordingHttpServer(engine);
+        m_networks.push_back(std::make_unique<qmltest::LoopbackNetworkFactory>(server->port()));
+        engine->setNetworkAccessManagerFactory(m_networks.back().get());
+        engine->rootContext()->setContextProperty(QStringLiteral("QmlBridge"),
+                                                  new qmltest::BridgeDouble(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("HttpServer"), server);
+    }
+
+private:
+    // The engine does not own its factory; each must outlive its engine.
+    std::vector<std::unique_ptr<qmltest::LoopbackNetworkFactory>> m_networks;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(qml_tests, Setup)
+
+#include "main.moc"
