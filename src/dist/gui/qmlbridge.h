@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace gui {
+
+struct Folder;
+
+// The one object through which QML and the shell meet: account, machine and
+// configuration values that QML follows, the outcomes of user actions, and
+// the actions QML may ask for. It holds values and relays slot calls to the
+// handlers attached to it; it talks to no engine itself.
+//
+// Lives on the GUI thread: every property write and every emission happens
+// there, so a QML handler of a result signal reads the properties as last
+// written.
+class QmlBridge : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated WRITE setIsAuthenticated NOTIFY
+                       isAuthenticatedChanged)
+    Q_PROPERTY(QString uploadFolderPaths READ uploadFolderPaths WRITE setUploadFolderPaths NOTIFY
+                       uploadFolderPathsChanged)
+    Q_PROPERTY(QString downloadFolderPath READ downloadFolderPath WRITE setDownloadFolderPath NOTIFY
+                       downloadFolderPathChanged)
+    Q_PROPERTY(QString hostName READ hostName WRITE setHostName NOTIFY hostNameChanged)
+    Q_PROPERTY(QString userEmail READ userEmail WRITE setUserEmail NOTIFY userEmailChanged)
+    Q_PROPERTY(QString webDetailLink READ webDetailLink WRITE setWebDetailLink NOTIFY
+                       webDetailLinkChanged)
+    Q_PROPERTY(QString logsPath READ logsPath WRITE setLogsPath NOTIFY logsPathChanged)
+    Q_PROPERTY(QString macAddress READ macAddress WRITE setMacAddress NOTIFY macAddressChanged)
+    Q_PROPERTY(bool isMainTourViewed READ isMainTourViewed WRITE setIsMainTourViewed NOTIFY
+                       isMainTourViewedChanged)
+    Q_PROPERTY(bool isConfigTourViewed READ isConfigTourViewed WRITE setIsConfigTourViewed NOTIFY
+                       isConfigTourViewedChanged)
+
+public:
+    // The initial load that ends the construction: it writes every property.
+    using InitialLoad = std::function<void(QmlBridge &)>;
+
+    using AuthenticateHandler = std::function<void(QString email, QString password)>;
+    using LogoutHandler = std::function<void()>;
+    using SaveConfigsHandler
+            = std::function<void(QStringList uploadFolder, QString downloadFolder)>;
+    using ValidateUploadFolderHandler = std::function<void(QString folder)>;
+    using ValidateDownloadFolderHandler = std::function<void(QString folder)>;
+    using SetMainTourIsViewedHandler = std::function<void()>;
+    using SetConfigTourIsViewedHandler = std::function<void()>;
+    using CheckUploadFoldersHandler = std::function<void()>;
+
+    // Runs init, which fetches the account from the engine and blocks this
+    // thread until that exchange has ended.
+    explicit QmlBridge(QObject *parent = nullptr);
+    // Runs the given load in place of init; without one, every property keeps
+    // its initial value.
+    explicit QmlBridge(const InitialLoad &load, QObject *parent = nullptr);
+
+    bool isAuthenticated() const { return m_isAuthenticated; }
+    QString uploadFolderPaths() const { return m_uploadFolderPaths; }
+    QString downloadFolderPath() const { return m_downloadFolderPath; }
+    QString hostName() const { return m_hostName; }
+    QString userEmail() const { return m_userEmail; }
+    QString webDetailLink() const { return m_webDetailLink; }
+    QString logsPath() const { return m_logsPath; }
+    QString macAddress() const { return m_macAddress; }
+    bool isMainTourViewed() const { return m_isMainTourViewed; }
+    bool isConfigTourViewed() const { return m_isConfigTourViewed; }
+
+    // Each stores and notifies only when the value differs from the stored one.
+    void setIsAuthenticated(bool isAuthenticated);
+    void setUploadFolderPaths(const QString &uploadFolderPaths);
+    void setDownloadFolderPath(const QString &downloadFolderPath);
+    void setHostName(const QString &hostName);
+    void setUserEmail(const QString &userEmail);
+    void setWebDetailLink(const QString &webDetailLink);
+    void setLogsPath(const QString &logsPath);
+    void setMacAddress(const QString &macAddress);
+    void setIsMainTourViewed(bool isMainTourViewed);
+    void setIsConfigTourViewed(bool isConfigTourViewed);
+
+    // Publishes the folders as JSON text through setUploadFolderPaths: one
+    // healthy folder per path, or the folders with their codes; an empty list
+    // is published as "null".
+    void setUploadFolderPaths(const QStringList &paths);
+    void setUploadFolders(const std::vector<Folder> &folders);
+
+    // The initial load of the construction: fetches the client information
+    // from the engine (blocking) and writes every property from it.
+    void init();
+
+    // Attach the handler that a slot passes its arguments to; a second call
+    // replaces the first handler.
+    void ConnectAuthenticate(AuthenticateHandler handler);
+    void ConnectLogout(LogoutHandler handler);
+    void ConnectSaveConfigs(SaveConfigsHandler handler);
+    void ConnectValidateUploadFolder(ValidateUploadFolderHandler handler);
+    void ConnectValidateDownloadFolder(ValidateDownloadFolderHandler handler);
+    void ConnectSetMainTourIsViewed(SetMainTourIsViewedHandler handler);
+    void ConnectSetConfigTourIsViewed(SetConfigTourIsViewedHandler handler);
+    void ConnectCheckUploadFolders(CheckUploadFoldersHandler handler);
+
+Q_SIGNALS:
+    // A save of the folder choice ended; code is "NO_ERROR" or the reason.
+    void saveConfigsSignal(bool success, const QString &code);
+    // The engine checked one upload folder; folder is the path it was asked about.
+    void validateUploadFolderSignal(bool success, const QString &code, const QString &folder);
+    // The engine checked the download folder; folder is the path it was asked about.
+    void validateDownloadFolderSignal(bool success, const QString &code, const QString &folder);
+    // A login ended; message is for the user.
+    void authenticateSignal(bool success, const QString &message);
+    // A logout ended.
+    void logoutSignal(bool success, const QString &code);
+    // The engine's upload progress, at every status tick.
+    void uploadStatusSignal(const QString &processingStatus, int totalSent, int total,
+                            bool hasDocumentError);
+    // The engine's download progress, at every status tick, after the upload progress.
+    void downloadStatusSignal(const QString &processingStatus, int totalDownloaded);
+    // The user asked the tray to bring the window back.
+    void showMainWindowSignal();
+
+    // Each fires when its property took a different value, carrying that value.
+    void isAuthenticatedChanged(bool isAuthenticated);
+    void uploadFolderPathsChanged(const QString &uploadFolderPaths);
+    void downloadFolderPathChanged(const QString &downloadFolderPath);
+    void hostNameChanged(const QString &hostName);
+    void userEmailChanged(const QString &userEmail);
+    void webDetailLinkChanged(const QString &webDetailLink);
+    void logsPathChanged(const QString &logsPath);
+    void macAddressChanged(const QString &macAddress);
+    void isMainTourViewedChanged(bool isMainTourViewed);
+    void isConfigTourViewedChanged(bool isConfigTourViewed);
+
+public Q_SLOTS:
+    void authenticate(const QString &email, const QString &password);
+    void logout();
+    void saveConfigs(const QStringList &uploadFolder, const QString &downloadFolder);
+    void validateUploadFolder(const QString &folder);
+    void validateDownloadFolder(const QString &folder);
+    void setMainTourIsViewed();
+    void setConfigTourIsViewed();
+    void checkUploadFolders();
+
+private:
+    bool m_isAuthenticated = false;
+    QString m_uploadFolderPaths;
+    QString m_downloadFolderPath;
+    QString m_hostName;
+    QString m_userEmail;
+    QString m_webDetailLink;
+    QString m_logsPath;
+    QString m_macAddress;
+    bool m_isMainTourViewed = false;
+    bool m_isConfigTourViewed = false;
+
+    AuthenticateHandler m_authenticate;
+    LogoutHandler m_logout;
+    SaveConfigsHandler m_saveConfigs;
+    ValidateUploadFolderHandler m_validateUploadFolder;
+    ValidateDownloadFolderHandler m_validateDownloadFolder;
+    SetMainTourIsViewedHandler m_setMainTourIsViewed;
+    SetConfigTourIsViewedHandler m_setConfigTourIsViewed;
+    CheckUploadFoldersHandler m_checkUploadFolders;
+};
+
+} // namespace gui
