@@ -1,0 +1,262 @@
+#pragma once
+
+// Template part of the record codec; include jsonrecord.h, not this file.
+
+#include "cairnworks/errors/error_value.h"
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace impl::jsonrecord::detail {
+
+using cairnworks::errors::ErrorValue;
+
+// Deeper documents are refused: the codec's records nest two levels, and the
+// parsed tree is freed recursively, so the cap also bounds stack use.
+inline constexpr std::size_t kMaxNestingDepth = 1000;
+
+// One parsed JSON value. Object members keep document order and duplicates,
+// which the record decoder relies on ("a later duplicate wins").
+struct Value
+{
+    enum class Kind : std::uint8_t { Null, Boolean, Integer, Number, String, Array, Object };
+
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::int64_t integer = 0; // Integer: a literal without fraction or exponent that fits
+    std::string text; // String
+    std::vector<Value> items; // Array: the elements; Object: the member values
+    std::vector<std::string> keys; // Object: the member keys, parallel to items
+};
+
+// Parses text, which must hold exactly one JSON value surrounded by white
+// space, into root. Invalid UTF-8 and unpaired surrogate escapes become
+// U+FFFD. Returns the syntax error, if any; root is then unspecified.
+ErrorValue parse(std::string_view text, Value &root);
+
+// The index of the field named key (exact spelling first, else without regard
+// to ASCII letter case), or -1.
+int matchField(const std::string_view *names, std::size_t count, std::string_view key);
+
+// Remembers the first wrong-kind mismatch met while filling a record and the
+// dotted field path where it happened.
+class Mismatches
+{
+public:
+    void enter(std::string_view field) { m_path.push_back(field); }
+    void leave() { m_path.pop_back(); }
+    void wrongKind(const Value &value, std::string_view expected);
+    ErrorValue error() const { return m_error; }
+
+private:
+    std::vector<std::string_view> m_path;
+    ErrorValue m_error;
+};
+
+// What the top-level value must be to fill a record; the error for anything else.
+ErrorValue notAnObject(const Value &root);
+
+template<class T>
+concept StringType = requires(const T &value)
+{
+    {
+        value.String()
+        } -> std::convertible_to<std::string>;
+}
+&&std::constructible_from<T, std::string> && !std::same_as<T, std::string>;
+
+template<class T>
+struct IsVector : std::false_type
+{ };
+template<class T>
+struct IsVector<std::vector<T>> : std::true_type
+{ };
+
+template<class R>
+constexpr std::size_t fieldCount()
+{
+    return std::tuple_size_v<decltype(R::jsonFields())>;
+}
+
+template<class R>
+constexpr auto fieldNames()
+{
+    constexpr auto fields = R::jsonFields();
+    return std::apply(
+            [](const auto &...f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; },
+            fields);
+}
+
+template<class R>
+void encodeRecord(std::string &out, const R &record);
+
+template<class M>
+void encodeValue(std::string &out, const M &value)
+{
+    if constexpr (std::is_same_v<M, std::string>) {
+        out += quote(value);
+    } else if constexpr (StringType<M>) {
+        out += quote(value.String());
+    } else if constexpr (std::is_same_v<M, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<M, std::int64_t>) {
+        out += std::to_string(value);
+    } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+        out += value ? quote(*value) : std::string("null");
+    } else if constexpr (IsVector<M>::value) {
+        if (value.empty()) {
+            out += "null";
+            return;
+        }
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            encodeValue(out, value[i]);
+        }
+        out += ']';
+    } else {
+        static_assert(Record<M>, "unsupported member type of a JSON record");
+        encodeRecord(out, value);
+    }
+}
+
+template<class R>
+void encodeRecord(std::string &out, const R &record)
+{
+    out += '{';
+    bool first = true;
+    std::apply(
+            [&](const auto &...f) {
+                ((out += first ? "" : ",", first = false, out += quote(f.name), out += ':',
+                  encodeValue(out, record.*(f.member))),
+                 ...);
+            },
+            R::jsonFields());
+    out += '}';
+}
+
+template<class R>
+void decodeRecord(const Value &object, R &record, Mismatches &mismatches);
+
+// Fills target from value; null leaves a text, flag, integer or record as it is,
+// empties a list and makes an optional text absent.
+template<class M>
+void decodeValue(const Value &value, M &target, Mismatches &mismatches)
+{
+    using Kind = Value::Kind;
+    if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+        if (value.kind == Kind::Null)
+            target.reset();
+        else if (value.kind == Kind::String)
+            target = value.text;
+        else
+            mismatches.wrongKind(value, "text");
+        return;
+    } else if constexpr (IsVector<M>::value) {
+        if (value.kind == Kind::Null) {
+            target.clear();
+        } else if (value.kind == Kind::Array) {
+            target.clear();
+            target.reserve(value.items.size());
+            for (const Value &item : value.items)
+                decodeValue(item, target.emplace_back(), mismatches);
+        } else {
+            mismatches.wrongKind(value, "list");
+        }
+        return;
+    } else {
+        if (value.kind == Kind::Null)
+            return;
+        if constexpr (std::is_same_v<M, std::string>) {
+            if (value.kind == Kind::String)
+                target = value.text;
+            else
+                mismatches.wrongKind(value, "text");
+        } else if constexpr (StringType<M>) {
+            if (value.kind == Kind::String)
+                target = M(value.text);
+            else
+                mismatches.wrongKind(value, "text");
+        } else if constexpr (std::is_same_v<M, bool>) {
+            if (value.kind == Kind::Boolean)
+                target = value.boolean;
+            else
+                mismatches.wrongKind(value, "flag");
+        } else if constexpr (std::is_same_v<M, std::int64_t>) {
+            if (value.kind == Kind::Integer)
+                target = value.integer;
+            else
+                mismatches.wrongKind(value, "signed 64-bit integer");
+        } else {
+            static_assert(Record<M>, "unsupported member type of a JSON record");
+            if (value.kind == Kind::Object)
+                decodeRecord(value, target, mismatches);
+            else
+                mismatches.wrongKind(value, "record");
+        }
+    }
+}
+
+template<class R, std::size_t... I>
+void decodeField(int index, const Value &value, R &record, Mismatches &mismatches,
+                 std::index_sequence<I...>)
+{
+    constexpr auto fields = R::jsonFields();
+    (void)((index == static_cast<int>(I)
+                    ? (mismatches.enter(std::get<I>(fields).name),
+                       decodeValue(value, record.*(std::get<I>(fields).member), mismatches),
+                       mismatches.leave(), true)
+                    : false)
+           || ...);
+}
+
+template<class R>
+void decodeRecord(const Value &object, R &record, Mismatches &mismatches)
+{
+    static constexpr auto names = fieldNames<R>();
+    for (std::size_t i = 0; i < object.keys.size(); ++i) {
+        const int index = matchField(names.data(), names.size(), object.keys[i]);
+        if (index >= 0)
+            decodeField(index, object.items[i], record, mismatches,
+                        std::make_index_sequence<fieldCount<R>()>());
+    }
+}
+
+} // namespace impl::jsonrecord::detail
+
+namespace impl::jsonrecord {
+
+template<Record R>
+std::string Encode(const R &record)
+{
+    std::string out;
+    detail::encodeRecord(out, record);
+    return out;
+}
+
+template<Record R>
+ErrorValue Decode(std::string_view text, R &record)
+{
+    detail::Value root;
+    if (ErrorValue err = detail::parse(text, root))
+        return err;
+    if (root.kind == detail::Value::Kind::Null)
+        return {};
+    if (root.kind != detail::Value::Kind::Object)
+        return detail::notAnObject(root);
+    detail::Mismatches mismatches;
+    detail::decodeRecord(root, record, mismatches);
+    return mismatches.error();
+}
+
+} // namespace impl::jsonrecord
