@@ -1,0 +1,226 @@
+#include "rotating_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace impl::logging::file {
+
+namespace fs = std::filesystem;
+using std::chrono::system_clock;
+
+namespace {
+
+// "2026-12-17T11-44-06.123": 23 characters.
+constexpr std::size_t timestampLength = 23;
+
+ErrorValue failure(const std::string &what, const fs::path &path, const std::error_code &ec)
+{
+    return cairnworks::errors::Plain(what + " " + path.string() + ": " + ec.message());
+}
+
+std::string timestamp(system_clock::time_point time)
+{
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(time);
+    const auto day = floor<days>(ms);
+    const year_month_day date{day};
+    const hh_mm_ss clock{ms - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d-%02d-%02d.%03d", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                  int(clock.minutes().count()), int(clock.seconds().count()),
+                  int(clock.subseconds().count()));
+    return text;
+}
+
+// Digits at fixed places of the timestamp; -1 when any is not a digit.
+int digitsAt(std::string_view text, std::size_t at, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+std::optional<system_clock::time_point> parseTimestamp(std::string_view text)
+{
+    using namespace std::chrono;
+    if (text.size() != timestampLength || text[4] != '-' || text[7] != '-' || text[10] != 'T'
+        || text[13] != '-' || text[16] != '-' || text[19] != '.')
+        return std::nullopt;
+    const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    const int h = digitsAt(text, 11, 2), mi = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
+    const int ms = digitsAt(text, 20, 3);
+    const year_month_day date{year(y), month(unsigned(mo)), day(unsigned(d))};
+    if (y < 0 || mo < 0 || d < 0 || !date.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0
+        || s > 59 || ms < 0)
+        return std::nullopt;
+    return sys_days(date) + hours(h) + minutes(mi) + seconds(s) + milliseconds(ms);
+}
+
+} // namespace
+
+RotatingWriter::RotatingWriter(RotatingWriterSettings settings)
+    : m_settings(std::move(settings))
+    , m_prefix(m_settings.filename.stem().string() + "-")
+    , m_extension(m_settings.filename.extension().string())
+{ }
+
+RotatingWriter::~RotatingWriter()
+{
+    Close();
+}
+
+std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
+{
+    std::lock_guard lock(m_mutex);
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    if (length > m_settings.maxSizeBytes) {
+        return {0,
+                cairnworks::errors::Plain("write length " + std::to_string(length)
+                                          + " exceeds maximum file size "
+                                          + std::to_string(m_settings.maxSizeBytes))};
+    }
+    if (!m_file) {
+        if (ErrorValue err = openExistingOrNew(bytes.size()))
+            return {0, err};
+    } else if (m_size + length > m_settings.maxSizeBytes) {
+        if (ErrorValue err = rotate())
+            return {0, err};
+    }
+    m_file->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    m_file->flush();
+    if (!*m_file) {
+        // Reopening at the next write also re-reads the size of what did land.
+        closeFile();
+        return {0, cairnworks::errors::Plain("cannot write " + m_settings.filename.string())};
+    }
+    m_size += length;
+    return {bytes.size(), {}};
+}
+
+void RotatingWriter::Close()
+{
+    std::lock_guard lock(m_mutex);
+    closeFile();
+}
+
+fs::path RotatingWriter::backupName(system_clock::time_point time) const
+{
+    return m_settings.filename.parent_path() / (m_prefix + timestamp(time) + m_extension);
+}
+
+std::optional<system_clock::time_point> RotatingWriter::backupTime(std::string_view name) const
+{
+    if (name.size() != m_prefix.size() + timestampLength + m_extension.size()
+        || !name.starts_with(m_prefix) || !name.ends_with(m_extension))
+        return std::nullopt;
+    return parseTimestamp(name.substr(m_prefix.size(), timestampLength));
+}
+
+ErrorValue RotatingWriter::openExistingOrNew(std::size_t writeLength)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(m_settings.filename, ec);
+    if (ec)
+        return openNew();
+    if (static_cast<std::int64_t>(size + writeLength) > m_settings.maxSizeBytes)
+        return rotate();
+    if (ErrorValue err = openStream(std::ios::app))
+        return err;
+    m_size = static_cast<std::int64_t>(size);
+    removeOldBackups();
+    return {};
+}
+
+// Moves an existing file aside under its rotated name and starts an empty one.
+ErrorValue RotatingWriter::openNew()
+{
+    std::error_code ec;
+    const fs::path directory = m_settings.filename.parent_path();
+    if (!directory.empty()) {
+        fs::create_directories(directory, ec);
+        if (ec)
+            return failure("cannot create directory", directory, ec);
+    }
+    if (fs::is_regular_file(m_settings.filename, ec)) {
+        const fs::path rotated = backupName(m_settings.clock());
+        fs::rename(m_settings.filename, rotated, ec);
+        if (ec)
+            return failure("cannot rotate", m_settings.filename, ec);
+    }
+    if (ErrorValue err = openStream(std::ios::trunc))
+        return err;
+    m_size = 0;
+    removeOldBackups();
+    return {};
+}
+
+ErrorValue RotatingWriter::openStream(std::ios::openmode mode)
+{
+    auto stream = std::make_unique<std::ofstream>();
+    // Unbuffered: every write goes to the file at once, in one piece.
+    stream->rdbuf()->pubsetbuf(nullptr, 0);
+    stream->open(m_settings.filename, mode | std::ios::out | std::ios::binary);
+    if (!stream->is_open())
+        return cairnworks::errors::Plain("cannot open " + m_settings.filename.string());
+    m_file = std::move(stream);
+    return {};
+}
+
+ErrorValue RotatingWriter::rotate()
+{
+    closeFile();
+    return openNew();
+}
+
+void RotatingWriter::closeFile()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+    m_size = 0;
+}
+
+void RotatingWriter::removeOldBackups()
+{
+    if (m_settings.maxBackups <= 0 && m_settings.maxAge.count() <= 0)
+        return;
+    fs::path directory = m_settings.filename.parent_path();
+    if (directory.empty())
+        directory = ".";
+    std::vector<std::pair<system_clock::time_point, fs::path>> backups;
+    std::error_code ec;
+    try {
+        for (const fs::directory_entry &entry : fs::directory_iterator(directory, ec)) {
+            std::error_code typeError;
+            if (!entry.is_regular_file(typeError))
+                continue;
+            if (auto time = backupTime(entry.path().filename().string()))
+                backups.emplace_back(*time, entry.path());
+        }
+    } catch (const std::exception &) {
+        // A name the platform cannot convert: leave the clean-up for the next rotation.
+        return;
+    }
+    std::sort(backups.begin(), backups.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    const auto cutoff = m_settings.clock() - m_settings.maxAge;
+    std::size_t kept = 0;
+    for (const auto &[time, path] : backups) {
+        const bool tooOld = m_settings.maxAge.count() > 0 && time < cutoff;
+        const bool beyondCount = m_settings.maxBackups > 0
+                && kept >= static_cast<std::size_t>(m_settings.maxBackups);
+        if (tooOld || beyondCount)
+            fs::remove(path, ec);
+        else
+            ++kept;
+    }
+}
+
+} // namespace impl::logging::file

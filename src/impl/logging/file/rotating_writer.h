@@ -1,0 +1,78 @@
+#pragma once
+
+#include "cairnworks/errors/error_value.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace impl::logging::file {
+
+using cairnworks::errors::ErrorValue;
+
+inline constexpr std::int64_t bytesPerMegabyte = 1024 * 1024;
+
+struct RotatingWriterSettings
+{
+    std::filesystem::path filename; // "logs/ui.log": rotated files are "logs/ui-<UTC time>.log"
+    std::int64_t maxSizeBytes = 0; // a write that would pass it rotates first
+    int maxBackups = 0; // rotated files kept; 0 keeps all
+    std::chrono::hours maxAge{0}; // rotated files older than this are deleted; 0 keeps all
+    std::function<std::chrono::system_clock::time_point()> clock = [] {
+        return std::chrono::system_clock::now();
+    };
+};
+
+// A log file that rotates by size and keeps a limited number of recent rotated
+// files. Opened at the first write (appending to an existing file, else
+// creating it and its directory). Writes and rotations are serialised under
+// the writer's own lock, so concurrent writes land whole and in one piece each.
+class RotatingWriter
+{
+public:
+    explicit RotatingWriter(RotatingWriterSettings settings);
+    ~RotatingWriter();
+    RotatingWriter(const RotatingWriter &) = delete;
+    RotatingWriter &operator=(const RotatingWriter &) = delete;
+
+    // Appends bytes whole, or nothing of them: a write larger than the size
+    // limit is refused; a failed open or write loses these bytes and the
+    // next write opens the file anew.
+    std::pair<std::size_t, ErrorValue> Write(std::string_view bytes);
+
+    // Closes the file; the next write opens it again.
+    void Close();
+
+    // The name a file rotated at the given time receives:
+    // "<dir>/<stem>-YYYY-MM-DDTHH-MM-SS.mmm<ext>", time in UTC.
+    std::filesystem::path backupName(std::chrono::system_clock::time_point time) const;
+
+    // The time written in a rotated file's name, or nothing when name is not
+    // one of this writer's rotated files.
+    std::optional<std::chrono::system_clock::time_point> backupTime(std::string_view name) const;
+
+private:
+    ErrorValue openExistingOrNew(std::size_t writeLength);
+    ErrorValue openNew();
+    ErrorValue openStream(std::ios::openmode mode);
+    ErrorValue rotate();
+    void removeOldBackups();
+    void closeFile();
+
+    const RotatingWriterSettings m_settings;
+    const std::string m_prefix; // "ui-"
+    const std::string m_extension; // ".log"
+    std::mutex m_mutex;
+    std::unique_ptr<std::ofstream> m_file;
+    std::int64_t m_size = 0;
+};
+
+} // namespace impl::logging::file
