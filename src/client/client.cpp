@@ -1,0 +1,131 @@
+#include "client.h"
+
+#include "cairnworks/errors/errors.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <string_view>
+
+namespace client {
+
+namespace {
+
+using cairnworks::errors::Code;
+using cairnworks::errors::E;
+
+ErrorValue transportFailure(const char *step, std::error_code code)
+{
+    return E(ErrorValue(SocketError(step, code)), Code(noBackendConnErrorCode));
+}
+
+// Runs what was started on io until it is all done (true) or the deadline
+// passes first (false).
+bool runWithin(asio::io_context &io, std::chrono::milliseconds deadline)
+{
+    io.restart();
+    io.run_for(deadline);
+    return io.stopped();
+}
+
+// Reads through a fixed buffer until the first "\n"; what the last read
+// fetched beyond it is dropped.
+class LineReader
+{
+public:
+    LineReader(asio::ip::tcp::socket &socket, std::size_t maxLineBytes)
+        : m_socket(socket)
+        , m_maxLineBytes(maxLineBytes)
+    { }
+
+    void start()
+    {
+        m_socket.async_read_some(
+                asio::buffer(m_buffer),
+                [this](std::error_code error, std::size_t count) { take(error, count); });
+    }
+
+    // Meaningful once the reader stopped: none when the line is complete.
+    std::error_code result() const { return m_result; }
+    std::string &line() { return m_line; }
+
+private:
+    void take(std::error_code error, std::size_t count)
+    {
+        const std::string_view chunk(m_buffer.data(), count);
+        const std::size_t end = chunk.find(replyEnd);
+        const std::size_t keep = end == std::string_view::npos ? chunk.size() : end + 1;
+        if (m_line.size() + keep > m_maxLineBytes) {
+            m_result = asio::error::message_size;
+            return;
+        }
+        m_line.append(chunk.substr(0, keep));
+        if (end != std::string_view::npos) {
+            m_result = {};
+            return;
+        }
+        if (error) {
+            m_result = error;
+            return;
+        }
+        start();
+    }
+
+    asio::ip::tcp::socket &m_socket;
+    const std::size_t m_maxLineBytes;
+    std::array<char, readBufferBytes> m_buffer;
+    std::string m_line;
+    std::error_code m_result = asio::error::in_progress;
+};
+
+} // namespace
+
+std::pair<std::string, ErrorValue>
+Client::SendCommand(const commands::CommandInterface &command) const
+{
+    std::error_code error;
+    const asio::ip::address address = asio::ip::make_address(m_settings.address, error);
+    if (error)
+        return {{}, transportFailure("connect", error)};
+
+    // A context of its own per call: nothing is shared between calls or threads.
+    asio::io_context io(1);
+    asio::ip::tcp::socket socket(io);
+    std::error_code ignored;
+
+    std::error_code connected = asio::error::in_progress;
+    socket.async_connect({address, m_settings.port}, [&](std::error_code e) { connected = e; });
+    if (!runWithin(io, m_settings.connectDeadline))
+        connected = asio::error::timed_out;
+    if (connected) {
+        socket.close(ignored);
+        return {{}, transportFailure("connect", connected)};
+    }
+
+    auto [request, encodeError] = command.Encode();
+    if (encodeError) {
+        socket.close(ignored);
+        return {{}, std::move(encodeError)};
+    }
+    request += requestEnd;
+
+    std::error_code written = asio::error::in_progress;
+    LineReader reader(socket, m_settings.maxReplyLineBytes);
+    asio::async_write(socket, asio::buffer(request), [&](std::error_code e, std::size_t) {
+        written = e;
+        if (!e)
+            reader.start();
+    });
+    const bool finished = runWithin(io, m_settings.exchangeDeadline);
+    socket.close(ignored);
+
+    if (!finished)
+        return {{}, transportFailure("read", asio::error::timed_out)};
+    if (written)
+        return {{}, transportFailure("write", written)};
+    if (reader.result())
+        return {{}, transportFailure("read", reader.result())};
+    return {std::move(reader.line()), {}};
+}
+
+} // namespace client

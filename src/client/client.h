@@ -1,0 +1,90 @@
+#pragma once
+
+// The one way to talk to the engine: one new loopback TCP connection per
+// command, one JSON line out, one reply line back.
+
+#include "cairnworks/errors/error_value.h"
+#include "client/commands/commands.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace client {
+
+using cairnworks::errors::ErrorValue;
+
+// The engine's command endpoint.
+inline constexpr const char *engineAddress = "127.0.0.1";
+inline constexpr std::uint16_t enginePort = 56899;
+
+inline constexpr const char *requestEnd = "\r\n";
+inline constexpr char replyEnd = '\n';
+inline constexpr std::size_t readBufferBytes = 4096;
+
+// Put on every failure to connect to, write to or read from the engine.
+inline constexpr const char *noBackendConnErrorCode = "NO_BACKEND_CONN_ERROR";
+
+// An engine that accepts and never answers, or streams without ever ending its
+// line, must not hold a caller (the GUI thread among them) forever nor exhaust
+// memory: passing either limit fails the exchange as a read failure.
+inline constexpr std::chrono::milliseconds connectDeadline = std::chrono::seconds(5);
+inline constexpr std::chrono::milliseconds exchangeDeadline = std::chrono::seconds(30);
+inline constexpr std::size_t maxReplyLineBytes = 16 * 1024 * 1024;
+
+// Where and how an exchange runs; the defaults are the engine's endpoint and
+// the limits above. Tests point it at a fake engine with shorter limits.
+struct Settings
+{
+    std::string address = engineAddress;
+    std::uint16_t port = enginePort;
+    std::chrono::milliseconds connectDeadline = client::connectDeadline;
+    std::chrono::milliseconds exchangeDeadline = client::exchangeDeadline;
+    std::size_t maxReplyLineBytes = client::maxReplyLineBytes;
+};
+
+// The platform's failure behind a transport error: which step failed
+// ("connect", "write", "read") and the system's error code.
+class SocketError final : public cairnworks::errors::ErrorBase
+{
+public:
+    SocketError(std::string step, std::error_code code)
+        : m_step(std::move(step))
+        , m_code(code)
+    { }
+
+    const std::string &step() const { return m_step; }
+    std::error_code code() const { return m_code; }
+    std::string text() const override { return m_step + ": " + m_code.message(); }
+
+private:
+    std::string m_step;
+    std::error_code m_code;
+};
+
+// Holds no connection and no state between calls: copies may be used from any
+// number of threads at once.
+class Client
+{
+public:
+    Client() = default;
+    explicit Client(Settings settings)
+        : m_settings(std::move(settings))
+    { }
+
+    // Sends the command and returns the reply line exactly as received, up to
+    // and including its "\n". On failure the bytes are empty and the error is
+    // Encode's own, unchanged, or a transport failure coded
+    // "NO_BACKEND_CONN_ERROR" whose cause is a SocketError.
+    std::pair<std::string, ErrorValue> SendCommand(const commands::CommandInterface &command) const;
+
+    const Settings &settings() const { return m_settings; }
+
+private:
+    Settings m_settings;
+};
+
+} // namespace client

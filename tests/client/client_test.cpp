@@ -1,0 +1,245 @@
+#include "client/client.h"
+
+#include "cairnworks/errors/errors.h"
+#include "fake_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <asio/error.hpp>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using cairnworks::errors::ErrorValue;
+using cairnworks::errors::GetCode;
+using fake_engine::Action;
+using fake_engine::FakeEngine;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A command whose encoding the test chooses, so that the transport is tested
+// apart from the command records.
+class RawCommand final : public client::commands::CommandInterface
+{
+public:
+    explicit RawCommand(std::string json, ErrorValue error = {})
+        : m_json(std::move(json))
+        , m_error(std::move(error))
+    {
+    }
+    std::pair<std::string, ErrorValue> Encode() const override { return {m_json, m_error}; }
+
+private:
+    std::string m_json;
+    ErrorValue m_error;
+};
+
+const std::string statusName = "GET_CLIENT_STATUS_CMD";
+const RawCommand statusCommand(R"({"Name":"GET_CLIENT_STATUS_CMD"})");
+
+// Generous, so that a loaded machine never fails an exchange that should succeed.
+constexpr auto testExchangeDeadline = 10s;
+// Short, for the cases that must run into the deadline.
+constexpr auto shortDeadline = 200ms;
+constexpr auto closeWaitLimit = 10s;
+
+client::Settings settingsFor(std::uint16_t port)
+{
+    client::Settings settings;
+    settings.port = port;
+    settings.exchangeDeadline = testExchangeDeadline;
+    return settings;
+}
+
+// The platform failure behind a transport error, after checking its code.
+const client::SocketError &socketError(const ErrorValue &err)
+{
+    static const client::SocketError none("none", {});
+    EXPECT_EQ(GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
+    const client::SocketError *cause = err.unwrap().as<client::SocketError>();
+    EXPECT_NE(cause, nullptr) << err.text();
+    return cause ? *cause : none;
+}
+
+class ClientTest : public ::testing::Test
+{
+protected:
+    FakeEngine engine;
+    client::Client client {settingsFor(engine.port())};
+};
+
+} // namespace
+
+TEST_F(ClientTest, DefaultsAreTheEngineEndpointAndOurLimits)
+{
+    const client::Settings defaults = client::Client().settings();
+    EXPECT_EQ(defaults.address, "127.0.0.1");
+    EXPECT_EQ(defaults.port, 56899);
+    EXPECT_EQ(defaults.connectDeadline, client::connectDeadline);
+    EXPECT_EQ(defaults.exchangeDeadline, std::chrono::milliseconds(30s));
+    EXPECT_EQ(defaults.maxReplyLineBytes, 16u * 1024 * 1024);
+}
+
+TEST_F(ClientTest, WritesTheEncodedCommandAndCrLfAndClosesAfterTheReply)
+{
+    engine.setReply(statusName, "{}");
+    auto [reply, err] = client.SendCommand(statusCommand);
+    EXPECT_FALSE(err) << err.text();
+    EXPECT_EQ(reply, "{}\n");
+    EXPECT_EQ(engine.requests(), std::vector<std::string> {R"({"Name":"GET_CLIENT_STATUS_CMD"})"
+                                                           "\r\n"});
+    EXPECT_TRUE(engine.waitForClientCloses(1, closeWaitLimit));
+}
+
+TEST_F(ClientTest, ReturnsTheFirstLineAsReceived)
+{
+    const std::string longLine = std::string(9'999, 'y');
+    const std::string invalidUtf8 = "{\"Error\":\"\xff\xfe\xc3\"}";
+    struct Case
+    {
+        const char *what;
+        Action action;
+        std::string expected;
+    } cases[] = {
+            {"plain line", {.reply = R"({"Error":""})"}, "{\"Error\":\"\"}\n"},
+            {"carriage return kept", {.reply = "{}\r"}, "{}\r\n"},
+            {"line of 10,000 bytes", {.reply = longLine, .size = 10'000},
+                    " " + longLine + "\n"},
+            {"second line in the same packet dropped", {.reply = "{\"a\":1}", .then = "{\"b\":2}"},
+                    "{\"a\":1}\n"},
+            {"invalid UTF-8 passed on untouched", {.reply = invalidUtf8}, invalidUtf8 + "\n"},
+            {"late reply", {.reply = "{}", .delay = 50ms}, "{}\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.setAction(statusName, c.action);
+        auto [reply, err] = client.SendCommand(statusCommand);
+        EXPECT_FALSE(err) << err.text();
+        EXPECT_EQ(reply, c.expected);
+        EXPECT_EQ(reply.size(), c.expected.size());
+    }
+}
+
+TEST_F(ClientTest, TransportFailuresAreCodedAndCloseTheConnection)
+{
+    struct Case
+    {
+        const char *what;
+        Action action;
+        std::string step;
+        std::error_code platformError;
+        bool engineSeesClose;
+    } cases[] = {
+            {"connection reset", {.mode = Action::Mode::reset}, "read",
+                    asio::error::connection_reset, false},
+            {"partial line then close", {.mode = Action::Mode::partial, .reply = "{\"Error\":\"\"}"},
+                    "read", asio::error::eof, false},
+            {"close without a byte", {.mode = Action::Mode::partial}, "read", asio::error::eof, false},
+            {"never answers", {.mode = Action::Mode::silent}, "read", asio::error::timed_out, true},
+            {"answers after the deadline", {.reply = "{}", .delay = 2s}, "read",
+                    asio::error::timed_out, false},
+    };
+    client::Settings settings = settingsFor(engine.port());
+    settings.exchangeDeadline = shortDeadline;
+    const client::Client impatient(settings);
+    std::size_t expectedCloses = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.setAction(statusName, c.action);
+        auto [reply, err] = impatient.SendCommand(statusCommand);
+        EXPECT_TRUE(reply.empty());
+        const client::SocketError &cause = socketError(err);
+        EXPECT_EQ(cause.step(), c.step);
+        EXPECT_EQ(cause.code(), c.platformError) << cause.code().message();
+        EXPECT_EQ(err.text(), cause.text()) << "the text is the platform failure's";
+        if (c.engineSeesClose) {
+            EXPECT_TRUE(engine.waitForClientCloses(++expectedCloses, closeWaitLimit));
+        }
+    }
+}
+
+TEST(ClientWithoutEngine, ConnectFailureIsCoded)
+{
+    fake_engine::RefusingPort nobody;
+    const client::Client client(settingsFor(nobody.port()));
+    auto [reply, err] = client.SendCommand(statusCommand);
+    EXPECT_TRUE(reply.empty());
+    const client::SocketError &cause = socketError(err);
+    EXPECT_EQ(cause.step(), "connect");
+    EXPECT_EQ(cause.code(), asio::error::connection_refused);
+}
+
+TEST_F(ClientTest, ReplyLineIsCappedSoMemoryStaysBounded)
+{
+    constexpr std::size_t cap = 1000;
+    client::Settings settings = settingsFor(engine.port());
+    settings.maxReplyLineBytes = cap;
+    const client::Client capped(settings);
+    struct Case
+    {
+        const char *what;
+        std::size_t lineBytes; // without the "\n"
+        bool fits;
+    } cases[] = {
+            {"line of exactly the cap, its newline included", cap - 1, true},
+            {"one byte over the cap", cap, false},
+            {"far over the cap, across many reads", 50 * cap, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.setAction(statusName, {.reply = "{}", .size = c.lineBytes});
+        auto [reply, err] = capped.SendCommand(statusCommand);
+        if (c.fits) {
+            EXPECT_FALSE(err) << err.text();
+            EXPECT_EQ(reply.size(), cap);
+        } else {
+            EXPECT_TRUE(reply.empty());
+            EXPECT_EQ(socketError(err).code(), asio::error::message_size);
+        }
+    }
+}
+
+TEST_F(ClientTest, EndlessLineStopsAtTheDefaultCap)
+{
+    engine.setAction(statusName, {.mode = Action::Mode::stream});
+    auto [reply, err] = client.SendCommand(statusCommand);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(socketError(err).code(), asio::error::message_size);
+    EXPECT_TRUE(engine.waitForClientCloses(1, closeWaitLimit));
+}
+
+TEST_F(ClientTest, EncodeFailureIsReturnedUnchangedWithoutWriting)
+{
+    const ErrorValue encodeError = cairnworks::errors::Plain("cannot encode");
+    auto [reply, err] = client.SendCommand(RawCommand("{}", encodeError));
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(err, encodeError);
+    EXPECT_TRUE(GetCode(err).empty());
+    EXPECT_TRUE(engine.requests().empty());
+}
+
+TEST_F(ClientTest, ConcurrentCallsEachGetTheirOwnReply)
+{
+    constexpr int threadCount = 8;
+    constexpr int callsPerThread = 25;
+    for (int t = 0; t < threadCount; ++t)
+        engine.setReply("CMD_" + std::to_string(t), std::to_string(t));
+
+    std::vector<int> mismatches(threadCount, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            const RawCommand command(R"({"Name":"CMD_)" + std::to_string(t) + "\"}");
+            for (int i = 0; i < callsPerThread; ++i) {
+                auto [reply, err] = client.SendCommand(command);
+                if (err || reply != std::to_string(t) + "\n")
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(threadCount, 0));
+}

@@ -1,0 +1,424 @@
+#include "fake_engine.h"
+
+#include <asio.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+namespace fake_engine {
+
+namespace {
+
+using asio::ip::tcp;
+using json = nlohmann::json;
+
+// A request line longer than this is not a command of ours; the connection is dropped.
+constexpr std::size_t maxRequestBytes = 1024 * 1024;
+constexpr std::size_t streamChunkBytes = 64 * 1024;
+constexpr const char *unknownCommandReply = R"({"Error":"UNKNOWN_COMMAND"})";
+
+std::optional<Action::Mode> modeFromName(const std::string &name)
+{
+    static const std::map<std::string, Action::Mode> modes {{"line", Action::Mode::line},
+            {"partial", Action::Mode::partial}, {"silent", Action::Mode::silent},
+            {"reset", Action::Mode::reset}, {"stream", Action::Mode::stream}};
+    auto it = modes.find(name);
+    if (it == modes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string statusReply()
+{
+    return json {{"Error", ""},
+            {"Upload",
+                    {{"ProcessingStatus", "STATUS_DEFAULT"}, {"TotalDocuments", 0}, {"TotalSent", 0},
+                            {"HasDocumentError", false}}},
+            {"Download", {{"ProcessingStatus", "STATUS_DEFAULT"}, {"TotalDownloaded", 0}}}}
+            .dump();
+}
+
+} // namespace
+
+std::optional<Action> Action::fromJson(const json &script)
+{
+    if (!script.is_object())
+        return std::nullopt;
+    Action action;
+    if (auto it = script.find("mode"); it != script.end()) {
+        auto mode = it->is_string() ? modeFromName(it->get<std::string>()) : std::nullopt;
+        if (!mode)
+            return std::nullopt;
+        action.mode = *mode;
+    }
+    if (auto it = script.find("reply"); it != script.end())
+        action.reply = it->is_string() ? it->get<std::string>() : it->dump();
+    if (auto it = script.find("delay_ms"); it != script.end() && it->is_number_unsigned())
+        action.delay = std::chrono::milliseconds(it->get<std::uint64_t>());
+    if (auto it = script.find("size"); it != script.end() && it->is_number_unsigned())
+        action.size = it->get<std::size_t>();
+    if (auto it = script.find("then"); it != script.end())
+        action.then = it->is_string() ? it->get<std::string>() : it->dump();
+    return action;
+}
+
+struct FakeEngine::Impl
+{
+    explicit Impl(Options opts)
+        : options(std::move(opts))
+        , acceptor(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), options.port))
+    {
+    }
+
+    class Session;
+
+    void accept();
+    std::optional<Action> scriptedAction(const std::string &name);
+    void reloadScript();
+    std::string defaultReply(const std::string &name, const json &request);
+    void record(const std::string &line);
+    void clientClosed();
+
+    Options options;
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    std::vector<std::thread> threads;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable closed;
+    std::map<std::string, Action> actions; // set by the test
+    std::map<std::string, Action> fileActions; // from the script file
+    std::filesystem::file_time_type scriptTime;
+    EngineState state;
+    std::vector<std::string> requests;
+    std::size_t clientCloses = 0;
+};
+
+class FakeEngine::Impl::Session : public std::enable_shared_from_this<Session>
+{
+public:
+    Session(Impl &engine, tcp::socket socket)
+        : m_engine(engine)
+        , m_socket(std::move(socket))
+        , m_timer(m_socket.get_executor())
+        , m_buffer(maxRequestBytes)
+    {
+    }
+
+    void start()
+    {
+        asio::async_read_until(m_socket, m_buffer, '\n',
+                [self = shared_from_this()](std::error_code error, std::size_t count) {
+                    if (!error)
+                        self->handle(count);
+                });
+    }
+
+private:
+    void handle(std::size_t count)
+    {
+        std::string line(asio::buffers_begin(m_buffer.data()),
+                asio::buffers_begin(m_buffer.data()) + static_cast<std::ptrdiff_t>(count));
+        m_buffer.consume(m_buffer.size());
+        m_engine.record(line);
+
+        json request = json::parse(line, nullptr, false);
+        std::string name;
+        if (request.is_object() && request.contains("Name") && request["Name"].is_string())
+            name = request["Name"].get<std::string>();
+        m_action = m_engine.scriptedAction(name).value_or(
+                Action {.reply = m_engine.defaultReply(name, request)});
+
+        m_timer.expires_after(m_action.delay);
+        m_timer.async_wait([self = shared_from_this()](std::error_code error) {
+            if (!error)
+                self->answer();
+        });
+    }
+
+    void answer()
+    {
+        std::error_code ignored;
+        switch (m_action.mode) {
+        case Action::Mode::reset:
+            m_socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            m_socket.close(ignored);
+            return;
+        case Action::Mode::silent:
+            awaitClientClose();
+            return;
+        case Action::Mode::stream:
+            m_out.assign(streamChunkBytes, 'x');
+            stream();
+            return;
+        case Action::Mode::partial:
+            m_out = m_action.reply;
+            break;
+        case Action::Mode::line:
+            if (m_action.reply.size() < m_action.size)
+                m_out.assign(m_action.size - m_action.reply.size(), ' ');
+            m_out += m_action.reply + "\n";
+            if (m_action.then)
+                m_out += *m_action.then + "\n";
+            break;
+        }
+        asio::async_write(m_socket, asio::buffer(m_out),
+                [self = shared_from_this()](std::error_code error, std::size_t) {
+                    std::error_code ignored;
+                    if (error || self->m_action.mode == Action::Mode::partial)
+                        self->m_socket.close(ignored);
+                    else
+                        self->awaitClientClose();
+                });
+    }
+
+    void stream()
+    {
+        asio::async_write(m_socket, asio::buffer(m_out),
+                [self = shared_from_this()](std::error_code error, std::size_t) {
+                    if (error)
+                        self->m_engine.clientClosed();
+                    else
+                        self->stream();
+                });
+    }
+
+    // The client closes first once it has its line; anything it sends
+    // afterwards is not part of the protocol and is dropped.
+    void awaitClientClose()
+    {
+        m_socket.async_read_some(asio::buffer(m_sink),
+                [self = shared_from_this()](std::error_code error, std::size_t) {
+                    if (error)
+                        self->m_engine.clientClosed();
+                    else
+                        self->awaitClientClose();
+                });
+    }
+
+    Impl &m_engine;
+    tcp::socket m_socket;
+    asio::steady_timer m_timer;
+    asio::streambuf m_buffer;
+    Action m_action;
+    std::string m_out;
+    std::array<char, 512> m_sink;
+};
+
+void FakeEngine::Impl::accept()
+{
+    acceptor.async_accept([this](std::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !acceptor.is_open())
+            return;
+        if (!error)
+            std::make_shared<Session>(*this, std::move(socket))->start();
+        accept();
+    });
+}
+
+void FakeEngine::Impl::reloadScript()
+{
+    if (!options.scriptFile)
+        return;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(*options.scriptFile, error);
+    if (error) {
+        fileActions.clear();
+        return;
+    }
+    if (time == scriptTime)
+        return;
+    std::ifstream in(*options.scriptFile);
+    json script = json::parse(in, nullptr, false);
+    if (!script.is_object()) {
+        std::cerr << "fake_engine: " << options.scriptFile->string()
+                  << " is not a JSON object; keeping the previous script\n";
+        return;
+    }
+    scriptTime = time;
+    fileActions.clear();
+    for (const auto &[name, value] : script.items()) {
+        if (auto action = Action::fromJson(value))
+            fileActions[name] = *action;
+        else
+            std::cerr << "fake_engine: ignoring the malformed action for " << name << "\n";
+    }
+}
+
+std::optional<Action> FakeEngine::Impl::scriptedAction(const std::string &name)
+{
+    std::lock_guard lock(mutex);
+    if (auto it = actions.find(name); it != actions.end())
+        return it->second;
+    reloadScript();
+    if (auto it = fileActions.find(name); it != fileActions.end())
+        return it->second;
+    return std::nullopt;
+}
+
+std::string FakeEngine::Impl::defaultReply(const std::string &name, const json &request)
+{
+    std::lock_guard lock(mutex);
+    auto text = [&](const char *key) {
+        auto it = request.find(key);
+        return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (name == "GET_CLIENT_STATUS_CMD")
+        return statusReply();
+    if (name == "GET_CLIENT_INFO_CMD") {
+        return json {{"Error", ""}, {"ClientWebDetailLink", "https://example.com/maquinas/1"},
+                {"ClientHostname", "fake-engine-host"},
+                {"UploadFolders",
+                        state.uploadFolders.empty() ? json(nullptr) : json(state.uploadFolders)},
+                {"DownloadFolder", state.downloadFolder},
+                {"UserEmail", state.authenticated ? state.email : ""},
+                {"IsAuthenticated", state.authenticated}, {"LogsPath", "/tmp/fake-engine/logs"},
+                {"IsMainTourViewed", state.mainTourViewed},
+                {"IsConfigTourViewed", state.configTourViewed}}
+                .dump();
+    }
+    if (name == "AUTHENTICATE_CMD") {
+        state.authenticated = true;
+        state.email = text("Email");
+        return json {{"Error", ""}, {"Success", true}, {"Message", ""}}.dump();
+    }
+    if (name == "LOGOUT_CMD") {
+        state.authenticated = false;
+        return json {{"Success", true}, {"Code", ""}}.dump();
+    }
+    if (name == "SAVE_CONFIGS_CMD") {
+        auto folders = request.find("UploadFolders");
+        state.uploadFolders.clear();
+        if (folders != request.end() && folders->is_array())
+            for (const auto &folder : *folders)
+                if (folder.is_string())
+                    state.uploadFolders.push_back(folder.get<std::string>());
+        state.downloadFolder = text("DownloadFolder");
+        return json {{"Success", true}}.dump();
+    }
+    if (name == "VALIDATE_UPLOAD_FOLDER_CMD" || name == "VALIDATE_DOWNLOAD_FOLDER_CMD")
+        return json {{"Success", true}}.dump();
+    if (name == "UPDATE_TOUR_CMD") {
+        (text("Type") == "TOUR_MAIN" ? state.mainTourViewed : state.configTourViewed) = true;
+        return json {{"Success", true}}.dump();
+    }
+    if (name == "CHECK_UPLOAD_FOLDERS_CMD") {
+        json folders = json::array();
+        for (const auto &path : state.uploadFolders)
+            folders.push_back({{"Code", ""}, {"Path", path}});
+        return json {{"Folders", folders.empty() ? json(nullptr) : folders}}.dump();
+    }
+    return unknownCommandReply;
+}
+
+void FakeEngine::Impl::record(const std::string &line)
+{
+    std::lock_guard lock(mutex);
+    requests.push_back(line);
+    if (options.requestLog) {
+        std::ofstream log(*options.requestLog, std::ios::app | std::ios::binary);
+        log << line;
+    }
+}
+
+void FakeEngine::Impl::clientClosed()
+{
+    {
+        std::lock_guard lock(mutex);
+        ++clientCloses;
+    }
+    closed.notify_all();
+}
+
+FakeEngine::FakeEngine(Options options)
+    : m_impl(std::make_unique<Impl>(std::move(options)))
+{
+    m_impl->accept();
+    for (unsigned i = 0; i < std::max(1u, m_impl->options.threads); ++i)
+        m_impl->threads.emplace_back([this] { m_impl->io.run(); });
+}
+
+FakeEngine::~FakeEngine()
+{
+    stop();
+}
+
+std::uint16_t FakeEngine::port() const
+{
+    return m_impl->acceptor.local_endpoint().port();
+}
+
+void FakeEngine::setAction(const std::string &commandName, Action action)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->actions[commandName] = std::move(action);
+}
+
+void FakeEngine::setReply(const std::string &commandName, std::string reply)
+{
+    setAction(commandName, Action {.reply = std::move(reply)});
+}
+
+void FakeEngine::clearActions()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->actions.clear();
+}
+
+std::vector<std::string> FakeEngine::requests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->requests;
+}
+
+std::size_t FakeEngine::clientCloses() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->clientCloses;
+}
+
+bool FakeEngine::waitForClientCloses(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->closed.wait_for(lock, limit, [&] { return m_impl->clientCloses >= count; });
+}
+
+void FakeEngine::stop()
+{
+    if (m_impl->threads.empty())
+        return;
+    m_impl->io.stop();
+    for (auto &thread : m_impl->threads)
+        thread.join();
+    m_impl->threads.clear();
+    std::error_code ignored;
+    m_impl->acceptor.close(ignored);
+}
+
+RefusingPort::RefusingPort()
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        throw std::runtime_error("cannot reserve a loopback port");
+    m_port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+} // namespace fake_engine
