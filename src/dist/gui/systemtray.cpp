@@ -1,5 +1,6 @@
 #include "dist/gui/systemtray.h"
 
+#include "client/commands/clientstatus/command.h"
 #include "dist/gui/stacktrace.h"
 #include "impl/structlog/structlog.h"
 
@@ -17,6 +18,8 @@
 namespace gui {
 
 namespace {
+
+namespace clientstatus = client::commands::clientstatus;
 
 using Callable = std::function<void()>;
 using Key = std::uint64_t;
@@ -126,17 +129,27 @@ void QSystemTrayIconCustomSlot::notify(const QString &message, MessageIcon icon)
     });
 }
 
+void QSystemTrayIconCustomSlot::showDownloadStatus(const clientstatus::Response &reply)
+{
+    onDownloadStatus(reply.Download.ProcessingStatus);
+}
+
+void QSystemTrayIconCustomSlot::showUploadStatus(const clientstatus::Response &reply)
+{
+    onUploadStatus(reply.Upload.ProcessingStatus);
+}
+
 void QSystemTrayIconCustomSlot::onDownloadStatus(std::string_view processingStatus)
 {
-    if (processingStatus == "STATUS_FINISHED") {
+    if (processingStatus == clientstatus::statusFinished) {
         if (!DownloadCompletedTrayViewed) {
             DownloadCompletedTrayViewed = true;
             notify(QString::fromUtf8(downloadFinishedMessage), Information);
         }
-    } else if (processingStatus == "STATUS_PROCESSING") {
+    } else if (processingStatus == clientstatus::statusProcessing) {
         InternetConnectionTrayViewed = false;
         DownloadCompletedTrayViewed = false;
-    } else if (processingStatus == "STATUS_ERROR_CONNECTION") {
+    } else if (processingStatus == clientstatus::statusErrorConnection) {
         if (!InternetConnectionTrayViewed) {
             InternetConnectionTrayViewed = true;
             notify(QString::fromUtf8(connectionLostMessage), Critical);
@@ -146,15 +159,15 @@ void QSystemTrayIconCustomSlot::onDownloadStatus(std::string_view processingStat
 
 void QSystemTrayIconCustomSlot::onUploadStatus(std::string_view processingStatus)
 {
-    if (processingStatus == "STATUS_FINISHED") {
+    if (processingStatus == clientstatus::statusFinished) {
         if (!UploadCompletedTrayViewed) {
             UploadCompletedTrayViewed = true;
             notify(QString::fromUtf8(uploadFinishedMessage), Information);
         }
-    } else if (processingStatus == "STATUS_PROCESSING") {
+    } else if (processingStatus == clientstatus::statusProcessing) {
         InternetConnectionTrayViewed = false;
         UploadCompletedTrayViewed = false;
-    } else if (processingStatus == "STATUS_ERROR_CONNECTION") {
+    } else if (processingStatus == clientstatus::statusErrorConnection) {
         if (!InternetConnectionTrayViewed) {
             InternetConnectionTrayViewed = true;
             notify(QString::fromUtf8(connectionLostMessage), Critical);

@@ -1,5 +1,6 @@
 #include "dist/gui/systemtray.h"
 
+#include "client/commands/clientstatus/command.h"
 #include "logcapture.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,16 @@ protected:
     }
 };
 
+using Tick = QPair<QString, QString>; // download status, upload status
+
+client::commands::clientstatus::Response reply(const Tick &tick)
+{
+    client::commands::clientstatus::Response r;
+    r.Download.ProcessingStatus = tick.first.toStdString();
+    r.Upload.ProcessingStatus = tick.second.toStdString();
+    return r;
+}
+
 void deliverPosted()
 {
     QCoreApplication::sendPostedEvents();
@@ -59,6 +70,8 @@ private Q_SLOTS:
     void failingCallableIsLoggedOnceAndLaterHandOffsStillRun_data();
     void failingCallableIsLoggedOnceAndLaterHandOffsStillRun();
     void deliveryWithoutRegisteredCallableLogsTheSameEntry();
+    void statusTicksDecideNotificationsAndFlags_data();
+    void statusTicksDecideNotificationsAndFlags();
 
 private:
     LogCapture m_log;
@@ -201,6 +214,82 @@ void SystemTrayTest::deliveryWithoutRegisteredCallableLogsTheSameEntry()
     QCOMPARE(records.front().message, std::string(gui::handOffFailureMessage));
     QCOMPARE(records.front().keys, (std::vector<std::string>{"error", "stacktrace"}));
     QVERIFY(!LogCapture::text(records.front(), "error").empty());
+}
+
+void SystemTrayTest::statusTicksDecideNotificationsAndFlags_data()
+{
+    QTest::addColumn<QList<Tick>>("ticks");
+    QTest::addColumn<QStringList>("notifications");
+    QTest::addColumn<QList<bool>>("flags"); // connection, download, upload
+
+    const QString fin = "STATUS_FINISHED", proc = "STATUS_PROCESSING",
+                  conn = "STATUS_ERROR_CONNECTION", def = "STATUS_DEFAULT",
+                  unknown = "STATUS_ERROR_UNKNOWN";
+    const QString downloaded = "1:O download dos documentos terminou",
+                  uploaded = "1:O envio dos documentos terminou",
+                  offline = "3:Sem conexão com a internet";
+
+    QTest::newRow("both finished at the first tick: download first")
+            << QList<Tick>{{fin, fin}} << QStringList{downloaded, uploaded}
+            << QList<bool>{false, true, true};
+    QTest::newRow("both offline in one tick: one notification, from the download side")
+            << QList<Tick>{{conn, conn}} << QStringList{offline} << QList<bool>{true, false, false};
+    QTest::newRow("download processing, upload offline: shown at every tick")
+            << QList<Tick>{{proc, conn}, {proc, conn}, {proc, conn}}
+            << QStringList{offline, offline, offline} << QList<bool>{true, false, false};
+    QTest::newRow("upload processing, download offline: shown at every tick")
+            << QList<Tick>{{conn, proc}, {conn, proc}, {conn, proc}}
+            << QStringList{offline, offline, offline} << QList<bool>{false, false, false};
+    QTest::newRow("upload finished for many ticks: once, again after processing")
+            << QList<Tick>{{def, fin}, {def, fin}, {def, fin}, {def, proc}, {def, fin}}
+            << QStringList{uploaded, uploaded} << QList<bool>{false, false, true};
+    QTest::newRow("finished, default, finished without processing: once")
+            << QList<Tick>{{fin, def}, {def, def}, {fin, def}} << QStringList{downloaded}
+            << QList<bool>{false, true, false};
+    QTest::newRow("download processing re-arms connection and download, not upload")
+            << QList<Tick>{{fin, fin}, {conn, def}, {proc, def}}
+            << QStringList{downloaded, uploaded, offline} << QList<bool>{false, false, true};
+    QTest::newRow("upload processing re-arms connection and upload, not download")
+            << QList<Tick>{{fin, fin}, {def, conn}, {def, proc}}
+            << QStringList{downloaded, uploaded, offline} << QList<bool>{false, true, false};
+    QTest::newRow("failed fetch, default and empty statuses change nothing")
+            << QList<Tick>{{fin, conn}, {unknown, unknown}, {def, def}, {"", ""}, {fin, conn}}
+            << QStringList{downloaded, offline} << QList<bool>{true, true, false};
+    QTest::newRow("lower-case or padded statuses match nothing")
+            << QList<Tick>{{"status_finished", " STATUS_FINISHED"},
+                           {"STATUS_ERROR_CONNECTION ", "Status_Error_Connection"}}
+            << QStringList{} << QList<bool>{false, false, false};
+}
+
+void SystemTrayTest::statusTicksDecideNotificationsAndFlags()
+{
+    QFETCH(QList<Tick>, ticks);
+    QFETCH(QStringList, notifications);
+    QFETCH(QList<bool>, flags);
+
+    RecordingTray tray;
+    // Like the status poller: decided on a worker, shown on the GUI thread.
+    std::thread poller([&] {
+        for (const Tick &tick : ticks) {
+            tray.showDownloadStatus(reply(tick));
+            tray.showUploadStatus(reply(tick));
+        }
+    });
+    poller.join();
+    QVERIFY(tray.shown.isEmpty());
+    deliverPosted();
+
+    QStringList seen;
+    for (const auto &m : tray.shown) {
+        QCOMPARE(m.title, QString("Trevolin"));
+        QCOMPARE(m.milliseconds, 5000);
+        QVERIFY(m.onGuiThread);
+        seen << QString::number(int(m.icon)) + ':' + m.message;
+    }
+    QCOMPARE(seen, notifications);
+    QCOMPARE((QList<bool>{tray.InternetConnectionTrayViewed, tray.DownloadCompletedTrayViewed,
+                          tray.UploadCompletedTrayViewed}),
+             flags);
 }
 
 QTEST_MAIN(SystemTrayTest)
