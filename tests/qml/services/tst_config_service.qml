@@ -1,0 +1,129 @@
+import QtQuick 2.12
+import QtTest 1.12
+import "qrc:/qml/services"
+
+TestCase {
+    id: testCase
+    name: "ConfigService"
+
+    Component {
+        id: serviceComponent
+        ConfigService {}
+    }
+
+    property var service
+    property var log: []
+
+    function init() {
+        QmlBridge.reset();
+        log = [];
+        service = createTemporaryObject(serviceComponent, testCase);
+        ["validateDownloadFolderSuccess", "validateDownloadFolderError", "validateUploadFolderSuccess",
+         "validateUploadFolderError", "saveConfigsSuccess", "saveConfigsError"].forEach(function (name) {
+            service[name].connect(function () {
+                log.push([name].concat(Array.prototype.slice.call(arguments)));
+            });
+        });
+    }
+
+    function test_getUploadFolders_data() {
+        return [
+            { tag: "null text", text: "null", folders: null },
+            { tag: "empty text", text: "", folders: null },
+            { tag: "empty list", text: "[]", folders: [] },
+            { tag: "two folders in published order", text: '[{"code":"","path":"D:/b"},{"code":"NO_READ_PERMISSION","path":"C:/a"}]',
+              folders: [{ code: "", path: "D:/b" }, { code: "NO_READ_PERMISSION", path: "C:/a" }] }
+        ];
+    }
+
+    function test_getUploadFolders(data) {
+        QmlBridge.uploadFolderPaths = data.text;
+        compare(service.getUploadFolders(), data.folders);
+    }
+
+    function test_getUploadFolders_returns_new_objects_each_call() {
+        QmlBridge.uploadFolderPaths = '[{"code":"","path":"C:/a"}]';
+        var first = service.getUploadFolders();
+        first[0].path = "changed";
+        compare(service.getUploadFolders()[0].path, "C:/a");
+    }
+
+    function test_isConfigured_data() {
+        return [
+            { tag: "null list, no download", upload: "null", download: "", configured: false },
+            { tag: "empty text, no download", upload: "", download: "", configured: false },
+            { tag: "empty list, no download", upload: "[]", download: "", configured: false },
+            { tag: "null list, download", upload: "null", download: "C:/down", configured: true },
+            { tag: "empty list, download", upload: "[]", download: "C:/down", configured: true },
+            { tag: "one upload folder", upload: '[{"code":"","path":"C:/up"}]', download: "", configured: true },
+            { tag: "folder in error still counts", upload: '[{"code":"NO_VALID_FOLDER","path":"C:/up"}]', download: "", configured: true }
+        ];
+    }
+
+    function test_isConfigured(data) {
+        QmlBridge.uploadFolderPaths = data.upload;
+        QmlBridge.downloadFolderPath = data.download;
+        compare(service.isConfigured(), data.configured);
+        compare(service.getDownloadFolder(), data.download);
+    }
+
+    function test_saveConfigs_data() {
+        return [
+            { tag: "null list, empty folder", folders: null, folder: "", sentFolders: [], sentFolder: "" },
+            { tag: "undefined list and folder", folders: undefined, folder: undefined, sentFolders: [], sentFolder: "" },
+            { tag: "empty list, null folder", folders: [], folder: null, sentFolders: [], sentFolder: "" },
+            { tag: "several paths in order", folders: ["C:/b", "C:/a", "file:///C:/c"], folder: "D:/down",
+              sentFolders: ["C:/b", "C:/a", "file:///C:/c"], sentFolder: "D:/down" }
+        ];
+    }
+
+    function test_saveConfigs(data) {
+        service.saveConfigs(data.folders, data.folder);
+        compare(QmlBridge.callsOf("saveConfigs"), [[data.sentFolders, data.sentFolder]]);
+    }
+
+    function test_calls_pass_through() {
+        service.validateUploadFolder("file:///C:/up");
+        service.validateDownloadFolder("file:///C:/down");
+        service.checkUploadFolders();
+        service.setMainTourIsViewed();
+        service.setConfigTourIsViewed();
+        compare(QmlBridge.calls, [
+            { name: "validateUploadFolder", args: ["file:///C:/up"] },
+            { name: "validateDownloadFolder", args: ["file:///C:/down"] },
+            { name: "checkUploadFolders", args: [] },
+            { name: "setMainTourIsViewed", args: [] },
+            { name: "setConfigTourIsViewed", args: [] }
+        ]);
+    }
+
+    function test_tour_flags_read_the_bridge() {
+        compare([service.isMainTourViewed(), service.isConfigTourViewed()], [false, false]);
+        QmlBridge.isMainTourViewed = true;
+        compare([service.isMainTourViewed(), service.isConfigTourViewed()], [true, false]);
+        QmlBridge.isConfigTourViewed = true;
+        compare([service.isMainTourViewed(), service.isConfigTourViewed()], [true, true]);
+    }
+
+    function test_result_signals_data() {
+        return [
+            { tag: "upload folder valid", emit: function () { QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/up"); },
+              relayed: ["validateUploadFolderSuccess", "C:/up"] },
+            { tag: "upload folder refused", emit: function () { QmlBridge.validateUploadFolderSignal(false, "NO_READ_PERMISSION", "C:/up"); },
+              relayed: ["validateUploadFolderError", "C:/up", "NO_READ_PERMISSION"] },
+            { tag: "download folder valid", emit: function () { QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "C:/down"); },
+              relayed: ["validateDownloadFolderSuccess", "C:/down"] },
+            { tag: "download folder refused", emit: function () { QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", "C:/down"); },
+              relayed: ["validateDownloadFolderError", "C:/down", "NO_WRITE_PERMISSION"] },
+            { tag: "saved", emit: function () { QmlBridge.saveConfigsSignal(true, "NO_ERROR"); },
+              relayed: ["saveConfigsSuccess"] },
+            { tag: "not saved", emit: function () { QmlBridge.saveConfigsSignal(false, "UNKNOWN_SERVER_ERROR"); },
+              relayed: ["saveConfigsError", "UNKNOWN_SERVER_ERROR"] }
+        ];
+    }
+
+    function test_result_signals(data) {
+        data.emit();
+        compare(log, [data.relayed]);
+    }
+}
