@@ -14,11 +14,13 @@ function parseUrl(templateUrl, placeholder, value) {
 
 function createObject(url, parent, props) {
     var component = Qt.createComponent(url);
-    var object = component.createObject(parent || null, props || {});
-    if (!object) {
+    var object = null;
+    if (component.status === Component.Ready)
+        object = component.createObject(parent || null, props || {});
+    else
         console.warn(component.errorString());
+    if (!object)
         console.log("Could not create object");
-    }
     return object;
 }
 
