@@ -26,9 +26,11 @@ constexpr const char *unknownCommandReply = R"({"Error":"UNKNOWN_COMMAND"})";
 
 std::optional<Action::Mode> modeFromName(const std::string &name)
 {
-    static const std::map<std::string, Action::Mode> modes {{"line", Action::Mode::line},
-            {"partial", Action::Mode::partial}, {"silent", Action::Mode::silent},
-            {"reset", Action::Mode::reset}, {"stream", Action::Mode::stream}};
+    static const std::map<std::string, Action::Mode> modes{{"line", Action::Mode::line},
+                                                           {"partial", Action::Mode::partial},
+                                                           {"silent", Action::Mode::silent},
+                                                           {"reset", Action::Mode::reset},
+                                                           {"stream", Action::Mode::stream}};
     auto it = modes.find(name);
     if (it == modes.end())
         return std::nullopt;
@@ -37,11 +39,13 @@ std::optional<Action::Mode> modeFromName(const std::string &name)
 
 std::string statusReply()
 {
-    return json {{"Error", ""},
-            {"Upload",
-                    {{"ProcessingStatus", "STATUS_DEFAULT"}, {"TotalDocuments", 0}, {"TotalSent", 0},
-                            {"HasDocumentError", false}}},
-            {"Download", {{"ProcessingStatus", "STATUS_DEFAULT"}, {"TotalDownloaded", 0}}}}
+    return json{{"Error", ""},
+                {"Upload",
+                 {{"ProcessingStatus", "STATUS_DEFAULT"},
+                  {"TotalDocuments", 0},
+                  {"TotalSent", 0},
+                  {"HasDocumentError", false}}},
+                {"Download", {{"ProcessingStatus", "STATUS_DEFAULT"}, {"TotalDownloaded", 0}}}}
             .dump();
 }
 
@@ -74,8 +78,7 @@ struct FakeEngine::Impl
     explicit Impl(Options opts)
         : options(std::move(opts))
         , acceptor(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), options.port))
-    {
-    }
+    { }
 
     class Session;
 
@@ -95,7 +98,6 @@ struct FakeEngine::Impl
     mutable std::condition_variable closed;
     std::map<std::string, Action> actions; // set by the test
     std::map<std::string, Action> fileActions; // from the script file
-    std::filesystem::file_time_type scriptTime;
     EngineState state;
     std::vector<std::string> requests;
     std::size_t clientCloses = 0;
@@ -109,12 +111,12 @@ public:
         , m_socket(std::move(socket))
         , m_timer(m_socket.get_executor())
         , m_buffer(maxRequestBytes)
-    {
-    }
+    { }
 
     void start()
     {
-        asio::async_read_until(m_socket, m_buffer, '\n',
+        asio::async_read_until(
+                m_socket, m_buffer, '\n',
                 [self = shared_from_this()](std::error_code error, std::size_t count) {
                     if (!error)
                         self->handle(count);
@@ -125,7 +127,7 @@ private:
     void handle(std::size_t count)
     {
         std::string line(asio::buffers_begin(m_buffer.data()),
-                asio::buffers_begin(m_buffer.data()) + static_cast<std::ptrdiff_t>(count));
+                         asio::buffers_begin(m_buffer.data()) + static_cast<std::ptrdiff_t>(count));
         m_buffer.consume(m_buffer.size());
         m_engine.record(line);
 
@@ -134,7 +136,7 @@ private:
         if (request.is_object() && request.contains("Name") && request["Name"].is_string())
             name = request["Name"].get<std::string>();
         m_action = m_engine.scriptedAction(name).value_or(
-                Action {.reply = m_engine.defaultReply(name, request)});
+                Action{.reply = m_engine.defaultReply(name, request)});
 
         m_timer.expires_after(m_action.delay);
         m_timer.async_wait([self = shared_from_this()](std::error_code error) {
@@ -170,24 +172,24 @@ private:
             break;
         }
         asio::async_write(m_socket, asio::buffer(m_out),
-                [self = shared_from_this()](std::error_code error, std::size_t) {
-                    std::error_code ignored;
-                    if (error || self->m_action.mode == Action::Mode::partial)
-                        self->m_socket.close(ignored);
-                    else
-                        self->awaitClientClose();
-                });
+                          [self = shared_from_this()](std::error_code error, std::size_t) {
+                              std::error_code ignored;
+                              if (error || self->m_action.mode == Action::Mode::partial)
+                                  self->m_socket.close(ignored);
+                              else
+                                  self->awaitClientClose();
+                          });
     }
 
     void stream()
     {
         asio::async_write(m_socket, asio::buffer(m_out),
-                [self = shared_from_this()](std::error_code error, std::size_t) {
-                    if (error)
-                        self->m_engine.clientClosed();
-                    else
-                        self->stream();
-                });
+                          [self = shared_from_this()](std::error_code error, std::size_t) {
+                              if (error)
+                                  self->m_engine.clientClosed();
+                              else
+                                  self->stream();
+                          });
     }
 
     // The client closes first once it has its line; anything it sends
@@ -195,12 +197,12 @@ private:
     void awaitClientClose()
     {
         m_socket.async_read_some(asio::buffer(m_sink),
-                [self = shared_from_this()](std::error_code error, std::size_t) {
-                    if (error)
-                        self->m_engine.clientClosed();
-                    else
-                        self->awaitClientClose();
-                });
+                                 [self = shared_from_this()](std::error_code error, std::size_t) {
+                                     if (error)
+                                         self->m_engine.clientClosed();
+                                     else
+                                         self->awaitClientClose();
+                                 });
     }
 
     Impl &m_engine;
@@ -223,26 +225,23 @@ void FakeEngine::Impl::accept()
     });
 }
 
+// Read again for every request, so that a test or a demo can change the
+// engine's behaviour while it runs by rewriting the file.
 void FakeEngine::Impl::reloadScript()
 {
     if (!options.scriptFile)
         return;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(*options.scriptFile, error);
-    if (error) {
+    std::ifstream in(*options.scriptFile, std::ios::binary);
+    if (!in) {
         fileActions.clear();
         return;
     }
-    if (time == scriptTime)
-        return;
-    std::ifstream in(*options.scriptFile);
     json script = json::parse(in, nullptr, false);
     if (!script.is_object()) {
         std::cerr << "fake_engine: " << options.scriptFile->string()
                   << " is not a JSON object; keeping the previous script\n";
         return;
     }
-    scriptTime = time;
     fileActions.clear();
     for (const auto &[name, value] : script.items()) {
         if (auto action = Action::fromJson(value))
@@ -273,25 +272,27 @@ std::string FakeEngine::Impl::defaultReply(const std::string &name, const json &
     if (name == "GET_CLIENT_STATUS_CMD")
         return statusReply();
     if (name == "GET_CLIENT_INFO_CMD") {
-        return json {{"Error", ""}, {"ClientWebDetailLink", "https://example.com/maquinas/1"},
-                {"ClientHostname", "fake-engine-host"},
-                {"UploadFolders",
-                        state.uploadFolders.empty() ? json(nullptr) : json(state.uploadFolders)},
-                {"DownloadFolder", state.downloadFolder},
-                {"UserEmail", state.authenticated ? state.email : ""},
-                {"IsAuthenticated", state.authenticated}, {"LogsPath", "/tmp/fake-engine/logs"},
-                {"IsMainTourViewed", state.mainTourViewed},
-                {"IsConfigTourViewed", state.configTourViewed}}
+        return json{{"Error", ""},
+                    {"ClientWebDetailLink", "https://example.com/maquinas/1"},
+                    {"ClientHostname", "fake-engine-host"},
+                    {"UploadFolders",
+                     state.uploadFolders.empty() ? json(nullptr) : json(state.uploadFolders)},
+                    {"DownloadFolder", state.downloadFolder},
+                    {"UserEmail", state.authenticated ? state.email : ""},
+                    {"IsAuthenticated", state.authenticated},
+                    {"LogsPath", "/tmp/fake-engine/logs"},
+                    {"IsMainTourViewed", state.mainTourViewed},
+                    {"IsConfigTourViewed", state.configTourViewed}}
                 .dump();
     }
     if (name == "AUTHENTICATE_CMD") {
         state.authenticated = true;
         state.email = text("Email");
-        return json {{"Error", ""}, {"Success", true}, {"Message", ""}}.dump();
+        return json{{"Error", ""}, {"Success", true}, {"Message", ""}}.dump();
     }
     if (name == "LOGOUT_CMD") {
         state.authenticated = false;
-        return json {{"Success", true}, {"Code", ""}}.dump();
+        return json{{"Success", true}, {"Code", ""}}.dump();
     }
     if (name == "SAVE_CONFIGS_CMD") {
         auto folders = request.find("UploadFolders");
@@ -301,19 +302,19 @@ std::string FakeEngine::Impl::defaultReply(const std::string &name, const json &
                 if (folder.is_string())
                     state.uploadFolders.push_back(folder.get<std::string>());
         state.downloadFolder = text("DownloadFolder");
-        return json {{"Success", true}}.dump();
+        return json{{"Success", true}}.dump();
     }
     if (name == "VALIDATE_UPLOAD_FOLDER_CMD" || name == "VALIDATE_DOWNLOAD_FOLDER_CMD")
-        return json {{"Success", true}}.dump();
+        return json{{"Success", true}}.dump();
     if (name == "UPDATE_TOUR_CMD") {
         (text("Type") == "TOUR_MAIN" ? state.mainTourViewed : state.configTourViewed) = true;
-        return json {{"Success", true}}.dump();
+        return json{{"Success", true}}.dump();
     }
     if (name == "CHECK_UPLOAD_FOLDERS_CMD") {
         json folders = json::array();
         for (const auto &path : state.uploadFolders)
             folders.push_back({{"Code", ""}, {"Path", path}});
-        return json {{"Folders", folders.empty() ? json(nullptr) : folders}}.dump();
+        return json{{"Folders", folders.empty() ? json(nullptr) : folders}}.dump();
     }
     return unknownCommandReply;
 }
@@ -363,7 +364,7 @@ void FakeEngine::setAction(const std::string &commandName, Action action)
 
 void FakeEngine::setReply(const std::string &commandName, std::string reply)
 {
-    setAction(commandName, Action {.reply = std::move(reply)});
+    setAction(commandName, Action{.reply = std::move(reply)});
 }
 
 void FakeEngine::clearActions()
@@ -405,12 +406,12 @@ void FakeEngine::stop()
 RefusingPort::RefusingPort()
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         throw std::runtime_error("cannot reserve a loopback port");
     m_port = ntohs(address.sin_port);
 }

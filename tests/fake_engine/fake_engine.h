@@ -33,10 +33,10 @@ struct Action
     };
 
     Mode mode = Mode::line;
-    std::string reply {}; // the reply line without its "\n"
-    std::chrono::milliseconds delay {0}; // waited before answering
+    std::string reply{}; // the reply line without its "\n"
+    std::chrono::milliseconds delay{0}; // waited before answering
     std::size_t size = 0; // pads the reply with leading blanks to this many bytes
-    std::optional<std::string> then {}; // a second line sent in the same packet
+    std::optional<std::string> then{}; // a second line sent in the same packet
 
     // An action from its script form (see README.md); nullopt when malformed.
     static std::optional<Action> fromJson(const nlohmann::json &json);
@@ -49,7 +49,7 @@ struct EngineState
 {
     bool authenticated = true;
     std::string email = "usuario@example.com";
-    std::vector<std::string> uploadFolders {"/home/usuario/Documentos"};
+    std::vector<std::string> uploadFolders{"/home/usuario/Documentos"};
     std::string downloadFolder = "/home/usuario/Downloads";
     bool mainTourViewed = false;
     bool configTourViewed = false;
@@ -58,8 +58,8 @@ struct EngineState
 struct Options
 {
     std::uint16_t port = 0; // 0 picks a free port
-    std::optional<std::filesystem::path> scriptFile {}; // re-read whenever it changes
-    std::optional<std::filesystem::path> requestLog {}; // every request line appended
+    std::optional<std::filesystem::path> scriptFile{}; // read again for every request
+    std::optional<std::filesystem::path> requestLog{}; // every request line appended
     unsigned threads = 4;
 };
 

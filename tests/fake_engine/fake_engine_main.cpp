@@ -25,8 +25,7 @@ long parsePort(const std::string &text)
         const unsigned long port = std::stoul(text, &used);
         if (used == text.size() && port <= 65535)
             return static_cast<long>(port);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     return -1;
 }
 
@@ -52,14 +51,15 @@ int main(int argc, char **argv)
     }
 
     try {
-        fake_engine::FakeEngine engine({.port = static_cast<std::uint16_t>(port),
-                .scriptFile = std::filesystem::current_path() / scriptFileName,
-                .requestLog = std::filesystem::current_path() / requestLogName});
+        fake_engine::FakeEngine engine(
+                {.port = static_cast<std::uint16_t>(port),
+                 .scriptFile = std::filesystem::current_path() / scriptFileName,
+                 .requestLog = std::filesystem::current_path() / requestLogName});
         std::cerr << "fake_engine: listening on 127.0.0.1:" << engine.port() << "\n";
 
         asio::io_context signals;
         asio::signal_set stopSignals(signals, SIGINT, SIGTERM);
-        stopSignals.async_wait([](std::error_code, int) { });
+        stopSignals.async_wait([](std::error_code, int) {});
         signals.run();
     } catch (const std::exception &e) {
         std::cerr << "fake_engine: " << e.what() << "\n";

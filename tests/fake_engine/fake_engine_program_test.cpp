@@ -1,0 +1,137 @@
+// The fake engine program as later tests and the demo use it: copied into a
+// working directory as "backend-service.exe" and started without arguments.
+// It listens on the engine's fixed port, so CTest runs this test in a network
+// namespace of its own.
+
+#include "application/application.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto startLimit = 10s;
+constexpr auto startPoll = 20ms;
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class FakeEngineProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("fake-engine-program-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::copy_file(FAKE_ENGINE_PATH, dir / "backend-service.exe",
+                      fs::copy_options::overwrite_existing);
+    }
+
+    void TearDown() override
+    {
+        if (child > 0) {
+            ::kill(child, SIGTERM);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+        fs::remove_all(dir);
+    }
+
+    // Starts the copy without arguments in its directory and waits until it answers.
+    void start()
+    {
+        child = ::fork();
+        if (child == 0) {
+            if (::chdir(dir.c_str()) == 0)
+                ::execl("./backend-service.exe", "backend-service.exe", nullptr);
+            ::_exit(127);
+        }
+        const auto limit = std::chrono::steady_clock::now() + startLimit;
+        while (app.Ping() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(startPoll);
+    }
+
+    fs::path dir;
+    pid_t child = -1;
+    application::App app; // the engine's fixed endpoint, no test seam
+};
+
+} // namespace
+
+TEST_F(FakeEngineProgram, AnswersEveryCommandLikeAHealthyEngineAndLogsTheRequests)
+{
+    start();
+    ASSERT_FALSE(app.Ping());
+
+    const auto info = app.GetClientInformation();
+    EXPECT_TRUE(info.IsAuthenticated);
+    EXPECT_FALSE(info.UploadFolders.empty());
+    EXPECT_EQ(app.GetClientStatus().Upload.ProcessingStatus, "STATUS_DEFAULT");
+    EXPECT_EQ(app.CheckUploadFolders().Folders.size(), info.UploadFolders.size());
+    EXPECT_TRUE(app.ValidateUploadFolder("/x").Success);
+    EXPECT_TRUE(app.ValidateDownloadFolder("/y").Success);
+    app.UpdateMainTourStatus();
+    app.UpdateConfigTourStatus();
+
+    const auto saved = app.SaveConfigs({"/a", "/b"}, "/d");
+    EXPECT_TRUE(saved.Success);
+    EXPECT_EQ(saved.Code, "NO_ERROR");
+    const auto afterSave = app.GetClientInformation();
+    EXPECT_EQ(afterSave.UploadFolders, (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_EQ(afterSave.DownloadFolder, "/d");
+    EXPECT_TRUE(afterSave.IsMainTourViewed);
+    EXPECT_TRUE(afterSave.IsConfigTourViewed);
+
+    EXPECT_TRUE(app.Logout().Success);
+    EXPECT_FALSE(app.GetClientInformation().IsAuthenticated);
+    const auto login = app.Authenticate("ana@example.com", "pw");
+    EXPECT_TRUE(login.Success);
+    EXPECT_EQ(app.GetClientInformation().UserEmail, "ana@example.com");
+
+    const std::string log = readFile(dir / "fake-engine-requests.log");
+    EXPECT_NE(log.find("{\"Name\":\"SAVE_CONFIGS_CMD\",\"UploadFolders\":[\"/a\",\"/b\"],"
+                       "\"DownloadFolder\":\"/d\"}\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("{\"Name\":\"UPDATE_TOUR_CMD\",\"Type\":\"TOUR_CONFIG\"}\r\n"),
+              std::string::npos);
+}
+
+TEST_F(FakeEngineProgram, FollowsItsScriptFileAlsoWhenItChanges)
+{
+    writeFile(
+            dir / "fake-engine.json",
+            R"({"GET_CLIENT_STATUS_CMD": {"reply": {"Upload": {"ProcessingStatus": "STATUS_FINISHED"}}}})");
+    start();
+    EXPECT_EQ(app.GetClientStatus().Upload.ProcessingStatus, "STATUS_FINISHED");
+
+    writeFile(dir / "fake-engine.json",
+              R"({"AUTHENTICATE_CMD": {"reply": {"Error": "INVALID", "Message": "m"}},)"
+              R"( "LOGOUT_CMD": {"mode": "partial", "reply": "{\"Success\":true"}})");
+    EXPECT_EQ(app.GetClientStatus().Upload.ProcessingStatus, "STATUS_DEFAULT");
+    const auto login = app.Authenticate("a@b", "pw");
+    EXPECT_FALSE(login.Success);
+    EXPECT_EQ(login.Message, application::unknownErrorMessage);
+    EXPECT_EQ(app.Logout().Code, application::unknownServerErrorCode);
+}
