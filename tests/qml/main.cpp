@@ -1,11 +1,15 @@
 // Runs the interface's Qt Quick tests against a stand-in for the bridge and a
 // local HTTP server. Each tst_*.qml file gets a fresh engine, and with it a
-// fresh bridge double and server.
+// fresh bridge double and server. Context properties for the tests:
+//   QmlBridge     the bridge double (support/bridge_double.h)
+//   HttpServer    the server behind every HTTP(S) request of the engine
+//   ArtifactsDir  directory in the build tree for screenshots and the like
 
 #include "support/bridge_double.h"
 #include "support/loopback_network.h"
 #include "support/recording_http_server.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -35,9 +39,17 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("QmlBridge"),
                                                   new qmltest::BridgeDouble(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("HttpServer"), server);
+        engine->rootContext()->setContextProperty(QStringLiteral("ArtifactsDir"), artifactsDir());
     }
 
 private:
+    static QString artifactsDir()
+    {
+        const QString dir = QStringLiteral(QML_TEST_ARTIFACTS_DIR);
+        QDir().mkpath(dir);
+        return dir;
+    }
+
     // The engine does not own its factory; each must outlive its engine.
     std::vector<std::unique_ptr<qmltest::LoopbackNetworkFactory>> m_networks;
 };

@@ -7,6 +7,7 @@ import "qrc:/qml/lib/analytics-settings.js" as Settings
 // they arrive. Hits are sent one at a time because requests in flight may
 // arrive in any order.
 TestCase {
+    id: testCase
     name: "GoogleAnalytics"
 
     readonly property string endpointPath: Settings.GA_COLLECT_URL.replace(/^[a-z]+:\/\/[^\/]*/, "")
@@ -93,6 +94,15 @@ TestCase {
         received(function () { GA.startSession(); });
         HttpServer.respondWith(200, "");
         compare(received(function () { GA.endSession(); }).query, head + "&cid=00%3A1A%3A2B%3A3C%3A4D%3A5E&sc=end&t=pageview");
+    }
+
+    function test_each_importing_document_has_its_own_client_id_and_page() {
+        var other = createTemporaryQmlObject(
+                    "import QtQuick 2.12; import 'qrc:/qml/lib/google-analytics.js' as GA; QtObject {"
+                    + " function open() { GA.setClientId('FF'); GA.trackScreen(GA.ScreenNames.AUTH); } }", testCase);
+        compare(received(function () { other.open(); }).query, head + "&cid=FF" + app + "&dp=Tela%20de%20Login&t=pageview");
+        compare(received(function () { GA.trackEvent("c", "a"); }).query,
+                head + "&cid=00%3A1A%3A2B%3A3C%3A4D%3A5E" + app + "&t=event&ec=c&ea=a");
     }
 
     function test_catalogue_texts() {
