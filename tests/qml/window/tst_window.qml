@@ -147,10 +147,16 @@ TestCase {
     function test_closing_hides_and_keeps_the_screen() {
         window.navigateTo("Config");
         var config = stack.currentItem;
-        var accepted;
-        window.closing.connect(function (close) { accepted = close.accepted; });
+        // Hidden while the close is still being handled: that is what keeps
+        // the application from counting it as its last window closing.
+        var accepted, visibleWhileClosing;
+        window.closing.connect(function (close) {
+            accepted = close.accepted;
+            visibleWhileClosing = window.visible;
+        });
         window.close();
         compare(accepted, true);
+        compare(visibleWhileClosing, false);
         verify(!window.visible);
         verify(stack.currentItem === config);
     }
