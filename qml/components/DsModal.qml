@@ -1,0 +1,79 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../constants/colors.js" as Colors
+import "../helpers/factory.js" as Factory
+
+// A modal dialog centred in the window. Neither Escape nor a press outside
+// closes it: its user closes it from the button handlers or when the
+// condition it reports ends.
+Popup {
+    id: dsModal
+
+    property bool showSecondaryButton: false
+    property bool showActions: true
+    property string title
+    property string text
+    property string primaryActionLabel
+    property string secondaryActionLabel
+    property string titleColor: Colors.BRAND_TERTIARY_DEFAULT
+
+    signal primaryAction()
+    signal secondaryAction()
+
+    anchors.centerIn: Overlay.overlay
+    width: 418
+    padding: 16
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+
+    Overlay.modal: Rectangle {
+        color: Colors.MODAL_OVERLAY
+    }
+
+    background: Rectangle {
+        color: Colors.PURE_WHITE
+        radius: 8
+        border.width: 0
+    }
+
+    contentItem: Item {
+        implicitHeight: actions.y + actions.height
+
+        DsText {
+            id: titleText
+            objectName: "titleText"
+
+            width: parent.width
+            text: dsModal.title
+            color: dsModal.titleColor
+            font.pixelSize: 18
+            font.bold: true
+            lineHeight: 26
+            wrapMode: Text.WordWrap
+        }
+
+        DsText {
+            id: bodyText
+            objectName: "bodyText"
+
+            anchors.top: titleText.bottom
+            anchors.topMargin: 20
+            width: parent.width
+            text: dsModal.text
+            font.pixelSize: 14
+            lineHeight: 22
+            wrapMode: Text.WordWrap
+        }
+
+        Loader {
+            id: actions
+            objectName: "actions"
+
+            anchors.top: bodyText.bottom
+            anchors.topMargin: dsModal.showActions ? 32 : 0
+            width: parent.width
+            sourceComponent: dsModal.showActions ? Factory.createComponentFragment("DsModalActions") : Factory.createEmptyFragment()
+        }
+    }
+}
