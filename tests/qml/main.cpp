@@ -4,9 +4,11 @@
 //   QmlBridge     the bridge double (support/bridge_double.h)
 //   HttpServer    the server behind every HTTP(S) request of the engine
 //   ArtifactsDir  directory in the build tree for screenshots and the like
+//   OpenedUrls    what the interface asked the desktop to open (support/opened_urls.h)
 
 #include "support/bridge_double.h"
 #include "support/loopback_network.h"
+#include "support/opened_urls.h"
 #include "support/recording_http_server.h"
 
 #include <QDir>
@@ -40,6 +42,8 @@ public slots:
                                                   new qmltest::BridgeDouble(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("HttpServer"), server);
         engine->rootContext()->setContextProperty(QStringLiteral("ArtifactsDir"), artifactsDir());
+        engine->rootContext()->setContextProperty(QStringLiteral("OpenedUrls"),
+                                                  new qmltest::OpenedUrls(engine));
     }
 
 private:
