@@ -35,7 +35,8 @@ int main(int argc, char **argv)
     const int otherFds = openNonStandardFds(); // before the report file is opened
     {
         std::ofstream report("report.txt.part");
-        report << "argc=" << argc << "\n"
+        report << "pid=" << getpid() << "\n"
+               << "argc=" << argc << "\n"
                << "argv0=" << argv[0] << "\n"
                << "exe=" << linkTarget("/proc/self/exe") << "\n"
                << "cwd=" << std::filesystem::current_path().string() << "\n"

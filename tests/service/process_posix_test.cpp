@@ -121,6 +121,7 @@ TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment
     ASSERT_TRUE(report);
 
     const Report expected = {
+            {"pid", std::to_string(process.pid())},
             {"argc", "1"},
             {"argv0", programName},
             {"exe", (workDir() / programName).string()},

@@ -1,0 +1,116 @@
+// The launcher with the fake engine program as "backend-service.exe" on the
+// engine's fixed endpoint; CTest runs it in a network namespace of its own.
+
+#include "service/exec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto waitLimit = 10s;
+constexpr auto pollInterval = 10ms;
+
+bool isRunning(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    return line.substr(line.rfind(')') + 2, 1) != "Z";
+}
+
+template<class Predicate>
+bool waitFor(Predicate predicate)
+{
+    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return true;
+}
+
+int countLines(const fs::path &path, const std::string &needle)
+{
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find(needle) != std::string::npos;
+    return count;
+}
+
+class ExecEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldCwd = fs::current_path();
+        char pattern[] = "/tmp/trevolin-exec-engine-XXXXXX";
+        m_root = fs::canonical(mkdtemp(pattern));
+        fs::current_path(m_root);
+        fs::copy_file(FAKE_ENGINE_PATH, m_root / service::backendExecutable);
+    }
+    void TearDown() override
+    {
+        for (long pid : m_toKill)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        fs::current_path(m_oldCwd);
+        fs::remove_all(m_root);
+    }
+
+    void killLater(long pid) { m_toKill.push_back(pid); }
+
+private:
+    fs::path m_oldCwd;
+    fs::path m_root;
+    std::vector<long> m_toKill;
+};
+
+TEST_F(ExecEngineTest, EngineAnsweringTheFirstProbeIsRecordedAndKilled)
+{
+    auto service = service::NewBackendService(application::App{});
+
+    const auto err = service.Run();
+    ASSERT_FALSE(err) << err.text();
+    ASSERT_TRUE(service.process);
+    killLater(service.process->pid());
+    EXPECT_EQ(countLines("fake-engine-requests.log", "GET_CLIENT_STATUS_CMD"), 1);
+
+    const auto killed = service.Kill();
+    EXPECT_FALSE(killed) << killed.text();
+    EXPECT_TRUE(waitFor([&] { return !isRunning(service.process->pid()); }));
+}
+
+TEST_F(ExecEngineTest, EngineLeftFromAnEarlierRunAnswersButTheNewOneIsRecorded)
+{
+    auto [earlier, startErr] = service::startProcess(service::backendExecutable, {});
+    ASSERT_FALSE(startErr) << startErr.text();
+    killLater(earlier.pid());
+    const application::App app;
+    ASSERT_TRUE(waitFor([&] { return !app.Ping(); }));
+
+    auto service = service::NewBackendService(app);
+    ASSERT_FALSE(service.Run());
+    ASSERT_TRUE(service.process);
+    killLater(service.process->pid());
+    EXPECT_NE(service.process->pid(), earlier.pid());
+
+    service.Kill();
+    EXPECT_TRUE(isRunning(earlier.pid()));
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "service/exec.h"
+
+#include "cairnworks/errors/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
+constexpr std::chrono::milliseconds testProbePeriod{2};
+// Only bounds a wait for a child that never reports; a healthy child is far quicker.
+constexpr auto childWaitLimit = 10s;
+constexpr auto pollInterval = 10ms;
+
+const std::string readyReply
+        = R"({"Error":"","Upload":{"ProcessingStatus":"STATUS_DEFAULT","TotalDocuments":0,)"
+          R"("TotalSent":0,"HasDocumentError":false},)"
+          R"("Download":{"ProcessingStatus":"STATUS_DEFAULT","TotalDownloaded":0}})";
+const std::string startingReply = R"({"Error":"starting"})";
+
+// An engine endpoint on an ephemeral loopback port that answers the n-th
+// connection (from 0) with replyFor(n), so a test knows exactly which probe
+// succeeds. Stands for an engine that was already listening: the program the
+// launcher starts in these tests never listens itself.
+class CountingEndpoint
+{
+public:
+    explicit CountingEndpoint(std::function<std::string(int)> replyFor)
+        : m_replyFor(std::move(replyFor))
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_fd, SOMAXCONN) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on the loopback interface");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~CountingEndpoint()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+
+    std::uint16_t port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int connection = ::accept(m_fd, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            std::string request;
+            char c = 0;
+            while (::read(connection, &c, 1) == 1 && c != '\n')
+                request += c;
+            const std::string reply = m_replyFor(m_connections++) + "\n";
+            [[maybe_unused]] auto written = ::write(connection, reply.data(), reply.size());
+            ::close(connection);
+        }
+    }
+
+    std::function<std::string(int)> m_replyFor;
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<int> m_connections = 0;
+    std::thread m_thread;
+};
+
+// A loopback port nobody listens on: bound but never listening, so a
+// connection to it is refused.
+class RefusedPort
+{
+public:
+    RefusedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusedPort() { ::close(m_fd); }
+    std::uint16_t port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+};
+
+bool isRunning(long pid)
+{
+    return fs::exists(fs::path("/proc") / std::to_string(pid));
+}
+
+// The launcher in a fresh working directory; "backend-service.exe" there is
+// a program that reports its pid and runs until killed.
+class ExecTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldCwd = fs::current_path();
+        const char *path = std::getenv("PATH");
+        m_oldPath = path ? path : "";
+        char pattern[] = "/tmp/trevolin-exec-XXXXXX";
+        m_root = fs::canonical(mkdtemp(pattern));
+        fs::current_path(m_root);
+        // Nothing along the search path may stand in for a missing engine.
+        setenv("PATH", (m_root / "empty").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (const auto pid = childPid(); pid && isRunning(*pid))
+            ::kill(static_cast<pid_t>(*pid), SIGKILL);
+        fs::current_path(m_oldCwd);
+        setenv("PATH", m_oldPath.c_str(), 1);
+        fs::remove_all(m_root);
+    }
+
+    void installEngine()
+    {
+        fs::copy_file(CHILD_REPORTER_PATH, m_root / service::backendExecutable);
+    }
+
+    static service::Service launcher(std::uint16_t port)
+    {
+        application::App app;
+        app.client = client::Client(client::Settings{.address = "127.0.0.1", .port = port});
+        auto service = service::NewBackendService(app);
+        service.period = testProbePeriod;
+        return service;
+    }
+
+    // The started program's pid, once it has reported.
+    std::optional<long> childPid() const
+    {
+        std::ifstream report(m_root / "report.txt");
+        for (std::string line; std::getline(report, line);) {
+            if (line.starts_with("pid="))
+                return std::stol(line.substr(4));
+        }
+        return std::nullopt;
+    }
+
+    std::optional<long> waitForChild() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
+        while (!fs::exists(m_root / "report.txt")) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return std::nullopt;
+            std::this_thread::sleep_for(pollInterval);
+        }
+        return childPid();
+    }
+
+    static bool waitUntilGone(long pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
+        while (isRunning(pid)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(pollInterval);
+        }
+        return true;
+    }
+
+private:
+    fs::path m_oldCwd;
+    std::string m_oldPath;
+    fs::path m_root;
+};
+
+TEST_F(ExecTest, RecordsTheStartedEngineOnceAProbeSucceedsAndKillTerminatesIt)
+{
+    struct Case
+    {
+        const char *name;
+        int failedProbes;
+        std::string failure;
+    };
+    const Case cases[] = {
+            {"the first probe answers", 0, ""},
+            {"only the 51st probe answers", service::toleratedProbeFailures, startingReply},
+            {"undecodable replies until the 51st", service::toleratedProbeFailures, "not json"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("report.txt");
+        installEngine();
+        // Already listening before the launch, like an engine left from an
+        // earlier run: what gets recorded is still the program just started.
+        CountingEndpoint engine([&](int n) { return n < c.failedProbes ? c.failure : readyReply; });
+        auto service = launcher(engine.port());
+
+        const auto err = service.Run();
+        EXPECT_FALSE(err) << err.text();
+        EXPECT_EQ(engine.connections(), c.failedProbes + 1);
+        ASSERT_TRUE(service.process);
+        const auto pid = waitForChild();
+        ASSERT_TRUE(pid);
+        EXPECT_EQ(service.process->pid(), *pid);
+
+        const auto killed = service.Kill();
+        EXPECT_FALSE(killed) << killed.text();
+        EXPECT_TRUE(waitUntilGone(*pid));
+        fs::remove(service::backendExecutable);
+    }
+}
+
+TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeAndLeavesTheEngineRunning)
+{
+    installEngine();
+    {
+        SCOPED_TRACE("the engine never becomes reachable");
+        RefusedPort port;
+        auto service = launcher(port.port());
+        const auto err = service.Run();
+        ASSERT_TRUE(err);
+        EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
+        EXPECT_FALSE(service.process);
+        EXPECT_FALSE(service.Kill());
+        const auto pid = waitForChild();
+        ASSERT_TRUE(pid);
+        EXPECT_TRUE(isRunning(*pid));
+        ::kill(static_cast<pid_t>(*pid), SIGKILL);
+        waitUntilGone(*pid);
+        fs::remove("report.txt");
+    }
+    {
+        SCOPED_TRACE("every reply carries the error \"starting\"");
+        CountingEndpoint engine([](int) { return startingReply; });
+        auto service = launcher(engine.port());
+        const auto err = service.Run();
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err.text(), "starting");
+        EXPECT_EQ(engine.connections(), service::toleratedProbeFailures + 1);
+        EXPECT_FALSE(service.process);
+        EXPECT_FALSE(service.Kill());
+        const auto pid = waitForChild();
+        ASSERT_TRUE(pid);
+        EXPECT_TRUE(isRunning(*pid));
+    }
+}
+
+TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)
+{
+    CountingEndpoint engine([](int) { return readyReply; });
+    auto service = launcher(engine.port());
+
+    const auto err = service.Run();
+    ASSERT_TRUE(err);
+    EXPECT_NE(err.text().find(service::backendExecutable), std::string::npos) << err.text();
+    EXPECT_EQ(engine.connections(), 0);
+    EXPECT_FALSE(service.process);
+    EXPECT_FALSE(service.Kill());
+}
+
+TEST_F(ExecTest, KillFailsWhenTheRecordedEngineHasAlreadyEnded)
+{
+    installEngine();
+    CountingEndpoint engine([](int) { return readyReply; });
+    auto service = launcher(engine.port());
+    ASSERT_FALSE(service.Run());
+    const auto pid = waitForChild();
+    ASSERT_TRUE(pid);
+    ::kill(static_cast<pid_t>(*pid), SIGKILL);
+    ASSERT_TRUE(waitUntilGone(*pid));
+
+    EXPECT_TRUE(service.Kill());
+}
+
+} // namespace
