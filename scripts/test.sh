@@ -16,3 +16,23 @@ cmake -S "$root" -B "$build_windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DTREVOLIN_BUILD_GUI=OFF -DTREVOLIN_BUILD_TESTS=OFF -DTREVOLIN_BUILD_BENCHMARKS=OFF
 cmake --build "$build_windows"
+
+# Fuzz the decoders of the engine's replies and of the client store for a
+# bounded time, when clang is present; a crash fails the run.
+if command -v clang++ >/dev/null; then
+    build_fuzz=${BUILD_FUZZ_DIR:-$root/build-fuzz}
+    fuzz_seconds=${FUZZ_SECONDS_PER_TARGET:-30}
+    cmake -S "$root" -B "$build_fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DTREVOLIN_BUILD_FUZZERS=ON \
+        -DTREVOLIN_BUILD_GUI=OFF -DTREVOLIN_BUILD_TESTS=OFF -DTREVOLIN_BUILD_BENCHMARKS=OFF
+    cmake --build "$build_fuzz"
+    for fuzzer in reply_fuzzer client_store_fuzzer; do
+        found=$(mktemp -d)
+        "$build_fuzz/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+            -print_final_stats=0 -artifact_prefix="$build_fuzz/$fuzzer-" \
+            "$found" "$root/fuzz/corpus/$fuzzer" 2>"$build_fuzz/$fuzzer.log" \
+            || { tail -n 40 "$build_fuzz/$fuzzer.log"; exit 1; }
+        rm -rf "$found"
+        echo "$fuzzer: no crash in $fuzz_seconds s"
+    done
+fi

@@ -47,7 +47,7 @@ ErrorValue finish(Error &&e)
 
 } // namespace detail
 
-ErrorValue E(std::source_location caller)
+ErrorValue E(SourceLocation caller)
 {
     Error e;
     std::string message(zeroArgumentsMessage);

@@ -13,6 +13,26 @@
 
 namespace cairnworks::errors {
 
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// Clang before 15 lacks the built-in that std::source_location needs (the
+// instrumented fuzzing build uses it); the older built-ins give the same.
+struct SourceLocation
+{
+    static constexpr SourceLocation current(const char *file = __builtin_FILE(),
+                                            unsigned line = __builtin_LINE())
+    {
+        return {file, line};
+    }
+    constexpr const char *file_name() const { return file; }
+    constexpr unsigned line() const { return lineNumber; }
+
+    const char *file = "";
+    unsigned lineNumber = 0;
+};
+#endif
+
 // A coded error: a cause with machine-readable context around it.
 // Immutable once built; built by E.
 struct Error final : public ErrorBase
@@ -83,7 +103,7 @@ ErrorValue E(First &&first, Rest &&...rest)
 }
 
 // E called without arguments is a programming mistake; the error says where.
-ErrorValue E(std::source_location caller = std::source_location::current());
+ErrorValue E(SourceLocation caller = SourceLocation::current());
 
 // The first non-empty Code along the error's chain, or the empty code.
 Code GetCode(const ErrorValue &err);
