@@ -7,6 +7,10 @@
 #include <functional>
 #include <vector>
 
+namespace client::commands::clientstatus {
+struct Response;
+}
+
 namespace gui {
 
 struct Folder;
@@ -92,6 +96,11 @@ public:
     // The initial load of the construction: fetches the client information
     // from the engine (blocking) and writes every property from it.
     void init();
+
+    // Called on the status poller's worker with the tick's reply: has the GUI
+    // thread emit the two status signals, then fetches the client information
+    // and has the GUI thread refresh isAuthenticated and webDetailLink.
+    void syncStatus(const client::commands::clientstatus::Response &status);
 
     // Attach the handler that a slot passes its arguments to; a second call
     // replaces the first handler.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dist/gui/statuspoller.h"
+#include "impl/jsonrecord/jsonrecord.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace gui {
+
+class QmlBridge;
+class QSystemTrayIconCustomSlot;
+
+// An upload folder as the bridge publishes it to QML.
+struct Folder
+{
+    // The engine's code for the folder's problem; empty when it is healthy or unchecked.
+    std::string Code;
+    std::string Path;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{impl::jsonrecord::field("code", &Folder::Code),
+                          impl::jsonrecord::field("path", &Folder::Path)};
+    }
+};
+
+// The path without any of the address prefixes, wherever they stand in it.
+QString formatFolderPath(QString path);
+QStringList formatFolderPaths(const QStringList &paths);
+
+// Attaches one handler to each slot of the bridge. A handler copies its
+// arguments, starts a worker of its own and returns at once; the worker runs
+// the use cases, then has the GUI thread write the refreshed properties and
+// emit the slot's result signal, in one step.
+void connectSlotHandlers(QmlBridge &bridge);
+
+// Starts the status poller: every period, the engine's status goes to the
+// bridge, then the account's state, then the tray decides on notifications.
+std::unique_ptr<StatusPoller> startStatusPoller(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray,
+                                                std::chrono::milliseconds period
+                                                = statusPollPeriod);
+
+} // namespace gui

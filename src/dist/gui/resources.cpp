@@ -1,0 +1,7 @@
+#include "dist/gui/resources.h"
+
+namespace gui {
+
+Resources resources;
+
+} // namespace gui

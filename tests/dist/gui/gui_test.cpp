@@ -1,0 +1,666 @@
+#include "dist/gui/gui.h"
+#include "dist/gui/qmlbridge.h"
+#include "dist/gui/resources.h"
+#include "dist/gui/systemtray.h"
+
+#include "fake_engine.h"
+#include "logcapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using fake_engine::Action;
+using gui::QmlBridge;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto shortDeadline = 400ms;
+constexpr auto testDeadline = 5s;
+constexpr const char *startupMac = "AA:BB:CC:DD:EE:FF";
+
+constexpr const char *allCommands[] = {"AUTHENTICATE_CMD",
+                                       "LOGOUT_CMD",
+                                       "SAVE_CONFIGS_CMD",
+                                       "VALIDATE_UPLOAD_FOLDER_CMD",
+                                       "VALIDATE_DOWNLOAD_FOLDER_CMD",
+                                       "GET_CLIENT_INFO_CMD",
+                                       "GET_CLIENT_STATUS_CMD",
+                                       "UPDATE_TOUR_CMD",
+                                       "CHECK_UPLOAD_FOLDERS_CMD"};
+
+const char *clientInfo
+        = R"({"Error":"","ClientWebDetailLink":"https://x/m/1",)"
+          R"("ClientHostname":"host-1","UploadFolders":["C:\\A","D:/B"],)"
+          R"("DownloadFolder":"E:/Down","UserEmail":"u@x","IsAuthenticated":true,)"
+          R"("LogsPath":"C:/Logs","IsMainTourViewed":true,"IsConfigTourViewed":false})";
+
+void useEngine(std::uint16_t port, std::chrono::milliseconds exchangeDeadline = testDeadline)
+{
+    client::Settings settings;
+    settings.port = port;
+    settings.connectDeadline = testDeadline;
+    settings.exchangeDeadline = exchangeDeadline;
+    gui::resources.useCases.client = client::Client(settings);
+}
+
+QVariantMap properties(const QmlBridge &bridge)
+{
+    QVariantMap out;
+    const QMetaObject *meta = bridge.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        out.insert(meta->property(i).name(), meta->property(i).read(&bridge));
+    return out;
+}
+
+QString str(bool v)
+{
+    return v ? "true" : "false";
+}
+
+// Everything the bridge announces, in order, as text; a handler of a result
+// signal also notes the properties it reads at that moment.
+class Recorder
+{
+public:
+    explicit Recorder(QmlBridge &b)
+        : m_bridge(b)
+    {
+        auto change = [this](const char *name) {
+            return [this, name](const QVariant &v) {
+                events << QString(name) + "=" + v.toString();
+            };
+        };
+        connectChange(&QmlBridge::isAuthenticatedChanged, change("isAuthenticated"));
+        connectChange(&QmlBridge::uploadFolderPathsChanged, change("uploadFolderPaths"));
+        connectChange(&QmlBridge::downloadFolderPathChanged, change("downloadFolderPath"));
+        connectChange(&QmlBridge::hostNameChanged, change("hostName"));
+        connectChange(&QmlBridge::userEmailChanged, change("userEmail"));
+        connectChange(&QmlBridge::webDetailLinkChanged, change("webDetailLink"));
+        connectChange(&QmlBridge::logsPathChanged, change("logsPath"));
+        connectChange(&QmlBridge::macAddressChanged, change("macAddress"));
+        connectChange(&QmlBridge::isMainTourViewedChanged, change("isMainTourViewed"));
+        connectChange(&QmlBridge::isConfigTourViewedChanged, change("isConfigTourViewed"));
+
+        QObject::connect(&b, &QmlBridge::authenticateSignal, [this](bool s, const QString &m) {
+            result("authenticateSignal(" + str(s) + "," + m + ")");
+        });
+        QObject::connect(&b, &QmlBridge::logoutSignal, [this](bool s, const QString &c) {
+            result("logoutSignal(" + str(s) + "," + c + ")");
+        });
+        QObject::connect(&b, &QmlBridge::saveConfigsSignal, [this](bool s, const QString &c) {
+            result("saveConfigsSignal(" + str(s) + "," + c + ")");
+        });
+        QObject::connect(&b, &QmlBridge::validateUploadFolderSignal,
+                         [this](bool s, const QString &c, const QString &f) {
+                             result("validateUploadFolderSignal(" + str(s) + "," + c + "," + f
+                                    + ")");
+                         });
+        QObject::connect(&b, &QmlBridge::validateDownloadFolderSignal,
+                         [this](bool s, const QString &c, const QString &f) {
+                             result("validateDownloadFolderSignal(" + str(s) + "," + c + "," + f
+                                    + ")");
+                         });
+        QObject::connect(&b, &QmlBridge::uploadStatusSignal,
+                         [this](const QString &p, int sent, int total, bool err) {
+                             events << QString("upload(%1,%2,%3,%4) authenticated=%5")
+                                               .arg(p)
+                                               .arg(sent)
+                                               .arg(total)
+                                               .arg(str(err), str(m_bridge.isAuthenticated()));
+                         });
+        QObject::connect(&b, &QmlBridge::downloadStatusSignal, [this](const QString &p, int n) {
+            events << QString("download(%1,%2)").arg(p).arg(n);
+        });
+    }
+
+    QStringList events;
+    QVariantMap atResult; // the properties a result-signal handler read
+
+private:
+    template<class Signal, class F>
+    void connectChange(Signal signal, F f)
+    {
+        QObject::connect(&m_bridge, signal, [f](auto v) { f(QVariant(v)); });
+    }
+    void result(const QString &text)
+    {
+        events << text;
+        atResult = properties(m_bridge);
+    }
+    QmlBridge &m_bridge;
+};
+
+// Records notifications where they would reach the desktop.
+class RecordingTray : public gui::QSystemTrayIconCustomSlot
+{
+public:
+    explicit RecordingTray(QStringList &events)
+        : m_events(events)
+    { }
+
+protected:
+    void presentMessage(const QString &title, const QString &message, MessageIcon, int) override
+    {
+        m_events << "tray:" + title + ":" + message;
+    }
+
+private:
+    QStringList &m_events;
+};
+
+} // namespace
+
+class GuiTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void initialLoadWritesEveryPropertyFromTheEngine();
+    void initialLoadFallsBackWhenTheEngineIsUnreachable();
+    void folderListIsPublishedAsCompactJson_data();
+    void folderListIsPublishedAsCompactJson();
+    void folderPathLosesItsAddressPrefixes_data();
+    void folderPathLosesItsAddressPrefixes();
+
+    void authenticateRefreshesTheAccountBeforeItsSignal_data();
+    void authenticateRefreshesTheAccountBeforeItsSignal();
+    void logoutEmptiesTheFoldersBeforeItsSignal_data();
+    void logoutEmptiesTheFoldersBeforeItsSignal();
+    void saveConfigsStoresWhatWasSentBeforeItsSignal_data();
+    void saveConfigsStoresWhatWasSentBeforeItsSignal();
+    void validationsAskAboutTheBarePathAndReturnIt();
+    void tourSlotsSetTheirFlagWhateverTheEngineAnswered();
+    void checkUploadFoldersPublishesHealthyThenCodedList();
+    void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves_data();
+    void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves();
+    void slotCallReturnsAtOnceWhileTheEngineDelays();
+
+    void syncStatusNarrowsCountsToTheirLow32Bits_data();
+    void syncStatusNarrowsCountsToTheirLow32Bits();
+    void pollerTickEmitsStatusThenAccountThenNotifies();
+    void pollerWithoutEngineReportsUnknownStatusAndLoggedOut();
+
+private:
+    std::unique_ptr<QmlBridge> connectedBridge();
+    void waitForEvents(const Recorder &recorder, int count);
+
+    LogCapture m_log;
+    std::unique_ptr<fake_engine::FakeEngine> m_engine;
+};
+
+void GuiTest::initTestCase()
+{
+    m_engine = std::make_unique<fake_engine::FakeEngine>();
+    gui::resources.mac = startupMac;
+}
+
+void GuiTest::init()
+{
+    m_engine->clearActions();
+    m_engine->setReply("GET_CLIENT_INFO_CMD", clientInfo);
+    useEngine(m_engine->port());
+}
+
+std::unique_ptr<QmlBridge> GuiTest::connectedBridge()
+{
+    auto bridge = std::make_unique<QmlBridge>();
+    gui::connectSlotHandlers(*bridge);
+    return bridge;
+}
+
+void GuiTest::waitForEvents(const Recorder &recorder, int count)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= count, 10000);
+}
+
+void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
+{
+    const QmlBridge bridge;
+    const QVariantMap expected
+            = {{"isAuthenticated", true},
+               {"uploadFolderPaths", R"([{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])"},
+               {"downloadFolderPath", "E:/Down"},
+               {"hostName", "host-1"},
+               {"userEmail", "u@x"},
+               {"webDetailLink", "https://x/m/1"},
+               {"logsPath", "file:///C:/Logs"},
+               {"macAddress", startupMac},
+               {"isMainTourViewed", true},
+               {"isConfigTourViewed", false}};
+    QCOMPARE(properties(bridge), expected);
+}
+
+void GuiTest::initialLoadFallsBackWhenTheEngineIsUnreachable()
+{
+    const fake_engine::RefusingPort nobody;
+    useEngine(nobody.port());
+    const QmlBridge bridge;
+    const QVariantMap expected = {{"isAuthenticated", false},  {"uploadFolderPaths", "null"},
+                                  {"downloadFolderPath", ""},  {"hostName", ""},
+                                  {"userEmail", ""},           {"webDetailLink", ""},
+                                  {"logsPath", "file:///"},    {"macAddress", startupMac},
+                                  {"isMainTourViewed", false}, {"isConfigTourViewed", false}};
+    QCOMPARE(properties(bridge), expected);
+}
+
+void GuiTest::folderListIsPublishedAsCompactJson_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("no folders") << QStringList{} << QStringList{} << "null";
+    QTest::newRow("healthy folders in order")
+            << QStringList{"", ""} << QStringList{"C:/a", "C:/b"}
+            << R"([{"code":"","path":"C:/a"},{"code":"","path":"C:/b"}])";
+    QTest::newRow("codes kept, backslash doubled, quote escaped")
+            << QStringList{"NO_READ_PERMISSION"} << QStringList{R"(C:\Docs\"x")"}
+            << R"([{"code":"NO_READ_PERMISSION","path":"C:\\Docs\\\"x\""}])";
+    QTest::newRow("markup characters escaped, other characters as they are")
+            << QStringList{""} << QStringList{"C:/a<b>&c/Relatórios"}
+            << R"([{"code":"","path":"C:/a\u003cb\u003e\u0026c/Relatórios"}])";
+}
+
+void GuiTest::folderListIsPublishedAsCompactJson()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, json);
+
+    QmlBridge bridge(QmlBridge::InitialLoad{});
+    std::vector<gui::Folder> folders;
+    for (int i = 0; i < paths.size(); ++i)
+        folders.push_back({codes[i].toStdString(), paths[i].toStdString()});
+    bridge.setUploadFolders(folders);
+    QCOMPARE(bridge.uploadFolderPaths(), json);
+
+    if (codes.join("").isEmpty()) {
+        QmlBridge fromPaths(QmlBridge::InitialLoad{});
+        fromPaths.setUploadFolderPaths(paths);
+        QCOMPARE(fromPaths.uploadFolderPaths(), json);
+    }
+}
+
+void GuiTest::folderPathLosesItsAddressPrefixes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("formatted");
+    QTest::newRow("file:/// and a drive path") << "file:///C:/Docs"
+                                               << "C:/Docs";
+    QTest::newRow("file: and a drive path") << "file:C:/Docs"
+                                            << "C:/Docs";
+    QTest::newRow("bare drive path unchanged") << "C:/Docs"
+                                               << "C:/Docs";
+    QTest::newRow("file: in the middle removed too") << "C:/a/file:b"
+                                                     << "C:/a/b";
+    QTest::newRow("every occurrence") << "file:///C:/file:///x/file:y"
+                                      << "C:/x/y";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void GuiTest::folderPathLosesItsAddressPrefixes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, formatted);
+    QCOMPARE(gui::formatFolderPath(path), formatted);
+    QCOMPARE(gui::formatFolderPaths({path, path}), (QStringList{formatted, formatted}));
+}
+
+void GuiTest::authenticateRefreshesTheAccountBeforeItsSignal_data()
+{
+    QTest::addColumn<QString>("loginReply");
+    QTest::addColumn<QString>("infoAfter");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("login accepted")
+            << R"({"Error":"","Success":true,"Message":"bem-vindo"})"
+            << R"({"ClientWebDetailLink":"L2","ClientHostname":"h2","UserEmail":"v@x",)"
+               R"("IsAuthenticated":true})"
+            << QStringList{"userEmail=v@x", "hostName=h2", "webDetailLink=L2",
+                           "authenticateSignal(true,bem-vindo)"};
+    QTest::newRow("login refused, account read all the same")
+            << R"({"Success":false,"Message":"senha"})"
+            << R"({"ClientHostname":"host-1","IsAuthenticated":false})"
+            << QStringList{"userEmail=", "webDetailLink=", "isAuthenticated=false",
+                           "authenticateSignal(false,senha)"};
+}
+
+void GuiTest::authenticateRefreshesTheAccountBeforeItsSignal()
+{
+    QFETCH(QString, loginReply);
+    QFETCH(QString, infoAfter);
+    QFETCH(QStringList, events);
+
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setReply("AUTHENTICATE_CMD", loginReply.toStdString());
+    m_engine->setReply("GET_CLIENT_INFO_CMD", infoAfter.toStdString());
+    bridge->authenticate("v@x", "s3cret");
+    waitForEvents(recorder, events.size());
+
+    QCOMPARE(recorder.events, events);
+    QCOMPARE(recorder.atResult.value("userEmail"), QVariant(bridge->userEmail()));
+    QCOMPARE(recorder.atResult.value("macAddress").toString(), QString(startupMac));
+    const auto requests = m_engine->requests();
+    QCOMPARE(QString::fromStdString(requests.at(requests.size() - 2)).trimmed(),
+             QString(R"({"Name":"AUTHENTICATE_CMD","Email":"v@x","Password":"s3cret"})"));
+}
+
+void GuiTest::logoutEmptiesTheFoldersBeforeItsSignal_data()
+{
+    QTest::addColumn<bool>("alreadyEmpty");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("logout accepted") << false << R"({"Success":true,"Code":"NO_ERROR"})"
+                                     << QStringList{"downloadFolderPath=", "uploadFolderPaths=null",
+                                                    "logoutSignal(true,NO_ERROR)"};
+    QTest::newRow("logout failed: folders emptied all the same")
+            << false << R"({"Error":"","Success":false})"
+            << QStringList{"downloadFolderPath=", "uploadFolderPaths=null",
+                           "logoutSignal(false,UNKNOWN_SERVER_ERROR)"};
+    QTest::newRow("folders already empty: only the signal")
+            << true << R"({"Success":true,"Code":"NO_ERROR"})"
+            << QStringList{"logoutSignal(true,NO_ERROR)"};
+}
+
+void GuiTest::logoutEmptiesTheFoldersBeforeItsSignal()
+{
+    QFETCH(bool, alreadyEmpty);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, events);
+
+    if (alreadyEmpty)
+        m_engine->setReply("GET_CLIENT_INFO_CMD", "{}");
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setReply("LOGOUT_CMD", reply.toStdString());
+    bridge->logout();
+    waitForEvents(recorder, events.size());
+
+    QCOMPARE(recorder.events, events);
+    QCOMPARE(recorder.atResult.value("uploadFolderPaths").toString(), QString("null"));
+    QCOMPARE(recorder.atResult.value("downloadFolderPath").toString(), QString());
+}
+
+void GuiTest::saveConfigsStoresWhatWasSentBeforeItsSignal_data()
+{
+    QTest::addColumn<QStringList>("uploads");
+    QTest::addColumn<QString>("download");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("upload addresses stripped, download folder as received")
+            << QStringList{"file:///C:/A", "file:D:/B"} << "file:///E:/D"
+            << R"({"Success":true})"
+            << R"({"Name":"SAVE_CONFIGS_CMD","UploadFolders":["C:/A","D:/B"],)"
+               R"("DownloadFolder":"file:///E:/D"})"
+            << QStringList{
+                       "downloadFolderPath=file:///E:/D",
+                       R"(uploadFolderPaths=[{"code":"","path":"C:/A"},{"code":"","path":"D:/B"}])",
+                       "saveConfigsSignal(true,NO_ERROR)"};
+    QTest::newRow("no upload folders: null on the wire and in the property")
+            << QStringList{} << "E:/Down"
+            << R"({"Error":"NO_WRITE_PERMISSION","Success":false})"
+            << R"({"Name":"SAVE_CONFIGS_CMD","UploadFolders":null,"DownloadFolder":"E:/Down"})"
+            << QStringList{"uploadFolderPaths=null",
+                           "saveConfigsSignal(false,NO_WRITE_PERMISSION)"};
+}
+
+void GuiTest::saveConfigsStoresWhatWasSentBeforeItsSignal()
+{
+    QFETCH(QStringList, uploads);
+    QFETCH(QString, download);
+    QFETCH(QString, reply);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, events);
+
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setReply("SAVE_CONFIGS_CMD", reply.toStdString());
+    bridge->saveConfigs(uploads, download);
+    waitForEvents(recorder, events.size());
+
+    QCOMPARE(recorder.events, events);
+    QCOMPARE(recorder.atResult.value("downloadFolderPath").toString(), download);
+    QCOMPARE(QString::fromStdString(m_engine->requests().back()).trimmed(), sent);
+}
+
+void GuiTest::validationsAskAboutTheBarePathAndReturnIt()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setReply("VALIDATE_UPLOAD_FOLDER_CMD", R"({"Error":"NO_READ_PERMISSION"})");
+    m_engine->setReply("VALIDATE_DOWNLOAD_FOLDER_CMD", R"({"Success":true})");
+
+    bridge->validateUploadFolder("file:///C:/Up");
+    waitForEvents(recorder, 1);
+    bridge->validateDownloadFolder("file:D:/Down");
+    waitForEvents(recorder, 2);
+
+    QCOMPARE(recorder.events,
+             (QStringList{"validateUploadFolderSignal(false,NO_READ_PERMISSION,C:/Up)",
+                          "validateDownloadFolderSignal(true,NO_ERROR,D:/Down)"}));
+    const auto requests = m_engine->requests();
+    QCOMPARE(QString::fromStdString(requests.at(requests.size() - 2)).trimmed(),
+             QString(R"({"Name":"VALIDATE_UPLOAD_FOLDER_CMD","Path":"C:/Up"})"));
+    QCOMPARE(QString::fromStdString(requests.back()).trimmed(),
+             QString(R"({"Name":"VALIDATE_DOWNLOAD_FOLDER_CMD","Path":"D:/Down"})"));
+}
+
+void GuiTest::tourSlotsSetTheirFlagWhateverTheEngineAnswered()
+{
+    m_engine->setReply("GET_CLIENT_INFO_CMD", "{}");
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setAction("UPDATE_TOUR_CMD", {.mode = Action::Mode::reset});
+
+    bridge->setMainTourIsViewed();
+    waitForEvents(recorder, 1);
+    bridge->setConfigTourIsViewed();
+    waitForEvents(recorder, 2);
+
+    QCOMPARE(recorder.events, (QStringList{"isMainTourViewed=true", "isConfigTourViewed=true"}));
+}
+
+void GuiTest::checkUploadFoldersPublishesHealthyThenCodedList()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    const QString healthy
+            = R"(uploadFolderPaths=[{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])";
+    const QString coded
+            = R"(uploadFolderPaths=[{"code":"","path":"C:\\A"},{"code":"NO_READ_PERMISSION","path":"D:/B"}])";
+
+    m_engine->setReply(
+            "CHECK_UPLOAD_FOLDERS_CMD",
+            R"({"Folders":[{"Code":"","Path":"C:\\A"},{"Code":"NO_READ_PERMISSION","Path":"D:/B"}]})");
+    bridge->checkUploadFolders();
+    waitForEvents(recorder, 1);
+    QCOMPARE(recorder.events, QStringList{coded}); // the healthy list was already published
+
+    // The same lasting error is announced anew at every check.
+    bridge->checkUploadFolders();
+    waitForEvents(recorder, 3);
+    bridge->checkUploadFolders();
+    waitForEvents(recorder, 5);
+    QCOMPARE(recorder.events, (QStringList{coded, healthy, coded, healthy, coded}));
+
+    // Healthy again: one change, no second.
+    m_engine->setReply("CHECK_UPLOAD_FOLDERS_CMD",
+                       R"({"Folders":[{"Code":"","Path":"C:\\A"},{"Code":"","Path":"D:/B"}]})");
+    bridge->checkUploadFolders();
+    waitForEvents(recorder, 6);
+    QCOMPARE(recorder.events.mid(5), QStringList{healthy});
+
+    // A failed check publishes what was decoded: no folders.
+    m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD", {.mode = Action::Mode::reset});
+    bridge->checkUploadFolders();
+    waitForEvents(recorder, 7);
+    QCOMPARE(recorder.events.mid(6), QStringList{"uploadFolderPaths=null"});
+}
+
+void GuiTest::everyHandlerDeliversFallbacksWhenTheEngineMisbehaves_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("loginMessage");
+    const QString connectionMessage = "Erro na comunicação entre a interface de processamento. "
+                                      "Por favor, entre em contato conosco";
+    const QString unknownMessage = "Ocorreu um erro desconhecido. Por favor, entre em contato "
+                                   "conosco";
+    QTest::newRow("connection reset") << int(Action::Mode::reset) << "" << connectionMessage;
+    QTest::newRow("never answers") << int(Action::Mode::silent) << "" << connectionMessage;
+    QTest::newRow("garbage") << int(Action::Mode::line) << "<html>" << unknownMessage;
+}
+
+void GuiTest::everyHandlerDeliversFallbacksWhenTheEngineMisbehaves()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, reply);
+    QFETCH(QString, loginMessage);
+
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    useEngine(m_engine->port(), shortDeadline);
+    for (const char *command : allCommands)
+        m_engine->setAction(command, {.mode = Action::Mode(mode), .reply = reply.toStdString()});
+
+    bridge->authenticate("a@x", "p");
+    bridge->logout();
+    bridge->saveConfigs({"file:///C:/A"}, "E:/D");
+    bridge->validateUploadFolder("file:///C:/U");
+    bridge->validateDownloadFolder("C:/W");
+    bridge->setConfigTourIsViewed();
+
+    const QStringList results = {"authenticateSignal(false," + loginMessage + ")",
+                                 "logoutSignal(false,UNKNOWN_SERVER_ERROR)",
+                                 "saveConfigsSignal(false,UNKNOWN_SERVER_ERROR)",
+                                 "validateUploadFolderSignal(false,UNKNOWN_SERVER_ERROR,C:/U)",
+                                 "validateDownloadFolderSignal(false,UNKNOWN_SERVER_ERROR,C:/W)"};
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString &r : results)
+                    if (!recorder.events.contains(r))
+                        return false;
+                return recorder.events.contains("isConfigTourViewed=true");
+            }(),
+            10000);
+}
+
+void GuiTest::slotCallReturnsAtOnceWhileTheEngineDelays()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setAction("AUTHENTICATE_CMD",
+                        {.reply = R"({"Success":true,"Message":"ok"})", .delay = 1s});
+
+    bridge->authenticate("a@x", "p");
+    // The event loop keeps running while the engine holds the answer back.
+    QTimer::singleShot(20ms, [&] { recorder.events << "event loop ran"; });
+    waitForEvents(recorder, 2);
+    QCOMPARE(recorder.events.first(), QString("event loop ran"));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains("authenticateSignal(true,ok)"), 10000);
+}
+
+void GuiTest::syncStatusNarrowsCountsToTheirLow32Bits_data()
+{
+    QTest::addColumn<qint64>("sent");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("downloaded");
+    QTest::addColumn<QString>("upload");
+    QTest::addColumn<QString>("download");
+    QTest::newRow("sent before total")
+            << qint64(3) << qint64(10) << qint64(7) << "upload(S,3,10,true) authenticated=true"
+            << "download(D,7)";
+    QTest::newRow("2^32 + 5 arrives as 5, 2^31 as its negative")
+            << (qint64(1) << 32) + 5 << (qint64(1) << 31) << -1LL
+            << "upload(S,5,-2147483648,true) authenticated=true"
+            << "download(D,-1)";
+}
+
+void GuiTest::syncStatusNarrowsCountsToTheirLow32Bits()
+{
+    QFETCH(qint64, sent);
+    QFETCH(qint64, total);
+    QFETCH(qint64, downloaded);
+    QFETCH(QString, upload);
+    QFETCH(QString, download);
+
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    client::commands::clientstatus::Response status;
+    status.Upload = {"S", total, sent, true};
+    status.Download = {"D", downloaded};
+    bridge->syncStatus(status);
+    waitForEvents(recorder, 2);
+    QCOMPARE(recorder.events, (QStringList{upload, download}));
+}
+
+void GuiTest::pollerTickEmitsStatusThenAccountThenNotifies()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    RecordingTray tray(recorder.events);
+    m_engine->setReply(
+            "GET_CLIENT_STATUS_CMD",
+            R"({"Upload":{"ProcessingStatus":"STATUS_FINISHED","TotalDocuments":10,"TotalSent":3,)"
+            R"("HasDocumentError":false},"Download":{"ProcessingStatus":"STATUS_FINISHED",)"
+            R"("TotalDownloaded":4}})");
+    m_engine->setReply(
+            "GET_CLIENT_INFO_CMD",
+            R"({"ClientWebDetailLink":"L2","IsAuthenticated":false,"UserEmail":"ignored"})");
+
+    {
+        const auto poller = gui::startStatusPoller(*bridge, tray, 30ms);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= 8, 10000);
+    }
+    QCoreApplication::sendPostedEvents();
+
+    const QString upload = "upload(STATUS_FINISHED,3,10,false) authenticated=";
+    const QString download = "download(STATUS_FINISHED,4)";
+    const QStringList firstTwoTicks = {upload + "true",
+                                       download,
+                                       "isAuthenticated=false",
+                                       "webDetailLink=L2",
+                                       "tray:Trevolin:O download dos documentos terminou",
+                                       "tray:Trevolin:O envio dos documentos terminou",
+                                       upload + "false",
+                                       download};
+    QCOMPARE(recorder.events.mid(0, 8), firstTwoTicks);
+    // Later ticks repeat the status signals only.
+    for (int i = 8; i < recorder.events.size(); ++i)
+        QCOMPARE(recorder.events[i], i % 2 == 0 ? upload + "false" : download);
+    QCOMPARE(bridge->userEmail(), QString("u@x"));
+}
+
+void GuiTest::pollerWithoutEngineReportsUnknownStatusAndLoggedOut()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    RecordingTray tray(recorder.events);
+    const fake_engine::RefusingPort nobody;
+    useEngine(nobody.port());
+    {
+        const auto poller = gui::startStatusPoller(*bridge, tray, 30ms);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= 6, 10000);
+    }
+    QCoreApplication::sendPostedEvents();
+
+    const QString upload = "upload(STATUS_ERROR_UNKNOWN,0,0,false) authenticated=";
+    const QString download = "download(STATUS_ERROR_UNKNOWN,0)";
+    QCOMPARE(recorder.events.mid(0, 6),
+             (QStringList{upload + "true", download, "isAuthenticated=false",
+                          "webDetailLink=", upload + "false", download}));
+    QVERIFY(!recorder.events.join(';').contains("tray:"));
+}
+
+QTEST_MAIN(GuiTest)
+#include "gui_test.moc"
