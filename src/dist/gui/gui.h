@@ -42,6 +42,7 @@ void connectSlotHandlers(QmlBridge &bridge);
 
 // Starts the status poller: every period, the engine's status goes to the
 // bridge, then the account's state, then the tray decides on notifications.
+// The program keeps the poller for the whole run; destroying it stops it.
 std::unique_ptr<StatusPoller> startStatusPoller(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray,
                                                 std::chrono::milliseconds period
                                                 = statusPollPeriod);
