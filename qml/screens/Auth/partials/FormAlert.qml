@@ -1,0 +1,10 @@
+import QtQuick 2.12
+import "../../../components"
+
+// Loaded into the view's alert area: it reads the hosting view's errorMsg.
+DsAlert {
+    objectName: "formAlert"
+    width: parent ? parent.width : 0
+    height: 40
+    message: errorMsg
+}
