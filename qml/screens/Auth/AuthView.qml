@@ -53,12 +53,22 @@ Page {
             anchors.top: logo.bottom
             anchors.topMargin: 54
             width: parent.width
-            height: item ? item.height : 0
             sourceComponent: root.errorMsg !== ""
                              ? Factory.createPartialFragment("Auth", "FormAlert")
                              : Factory.createEmptyFragment()
         }
 
+        LicenseAgreementSection {
+            id: licenseAgreement
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            useTermsUrl: Address.USE_TERMS_URL
+            privacyPolicyUrl: Address.PRIVACY_POLICY_URL
+        }
+
+        // Declared last: the button's veil stacks within the form, so only
+        // what comes before the form lies beneath it while a login is under way.
         LoginForm {
             id: form
             objectName: "loginForm"
@@ -72,15 +82,6 @@ Page {
                 root.errorMsg = "";
                 root.login(email, password);
             }
-        }
-
-        LicenseAgreementSection {
-            id: licenseAgreement
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 16
-            anchors.horizontalCenter: parent.horizontalCenter
-            useTermsUrl: Address.USE_TERMS_URL
-            privacyPolicyUrl: Address.PRIVACY_POLICY_URL
         }
     }
 }

@@ -33,18 +33,22 @@ Item {
         name: "AuthScreen"
         when: windowShown
 
-        readonly property string macAddress: "00:1A:2B:3C:4D:5E"
+        // Each test gets a client id of its own, so that a hit still in
+        // flight from an earlier test is never taken for one of this test.
+        property int run: 0
+        property string macAddress
         readonly property string refusal: "Insira um email e um password válido"
         property var presenter
 
         function init() {
             QmlBridge.reset();
+            run += 1;
+            macAddress = "00:1A:2B:3C:4D:" + run;
             QmlBridge.macAddress = macAddress;
             QmlBridge.uploadFolderPaths = "null";
-            HttpServer.clear();
             app.navigations = [];
             presenter = createTemporaryObject(authComponent, app);
-            tryCompare(HttpServer, "count", 1);
+            tryCompare(testCase, "hitCount", 1);
         }
 
         function view() { return findChild(presenter, "authView"); }
@@ -123,8 +127,19 @@ Item {
             return params;
         }
 
+        // The hits of this test, in order of arrival.
+        function hits() {
+            return HttpServer.requests.map(function (request) {
+                return parseQuery(request.query);
+            }).filter(function (params) {
+                return params.cid === macAddress;
+            });
+        }
+
+        readonly property int hitCount: hits().length
+
         function hitParams(index) {
-            return parseQuery(HttpServer.requests[index].query);
+            return hits()[index];
         }
 
         function test_opens_with_an_empty_idle_form() {
@@ -247,13 +262,30 @@ Item {
             compare(authenticateCalls().length, 2);
         }
 
+        // The veil swallows the pointer: links beneath it neither hover nor click.
+        function test_the_veil_covers_the_links_while_loading() {
+            var links = ["forgotPasswordLink", "useTermsLink", "privacyPolicyLink"].map(function (name) {
+                return findChild(presenter, name);
+            });
+            loginHappily();
+            links.forEach(function (link) {
+                mouseMove(link, link.width / 2, link.height / 2);
+                compare(link.isHovered, false, link.objectName);
+            });
+            QmlBridge.authenticateSignal(false, "Erro");
+            links.forEach(function (link) {
+                mouseMove(link, link.width / 2, link.height / 2);
+                tryCompare(link, "isHovered", true);
+            });
+        }
+
         function test_failed_login_shows_the_bridge_message_and_keeps_the_values() {
             loginHappily();
             var message = "Falha: <senha> & \"usuário\" inválidos ";
             QmlBridge.authenticateSignal(false, message);
             compare(view().errorMsg, message);
-            var alert = findChild(presenter, "formAlert");
-            verify(alert);
+            var alert = alertArea().item;
+            compare(alert.objectName, "formAlert");
             compare(alert.message, message);
             compare(alert.height, 40);
             compare(form().y, alertArea().y + 40 + 16);
@@ -268,12 +300,12 @@ Item {
             QmlBridge.authenticateSignal(false, "Usuário ou senha inválidos");
             mouseClick(emailField());
             keyClick(Qt.Key_Home);
-            keyClick(" ");
             keyClick("x");
+            keyClick(" ");
             submitWith("button");
             compare(form().invalidEmailMsg, "O formato do e-mail é inválido");
             compare(view().errorMsg, "");
-            compare(findChild(presenter, "formAlert"), null);
+            verify(alertArea().item.objectName !== "formAlert");
             compare(alertArea().height, 0);
             compare(form().y, alertArea().y);
         }
@@ -321,7 +353,7 @@ Item {
             // The bridge refreshes the account before it reports the result.
             QmlBridge.userEmail = data.userEmail;
             QmlBridge.authenticateSignal(data.success, data.success ? "" : "Erro");
-            tryCompare(HttpServer, "count", 2);
+            tryCompare(testCase, "hitCount", 2);
             var params = hitParams(1);
             compare(params.t, "event");
             compare(params.ec, "Autenticação");
@@ -336,7 +368,7 @@ Item {
 
         function test_the_model_refusal_is_reported_as_a_login_error() {
             presenter.model.login("", "");
-            tryCompare(HttpServer, "count", 2);
+            tryCompare(testCase, "hitCount", 2);
             compare(hitParams(1).ea, "Login com erro");
         }
     }

@@ -4,7 +4,6 @@ import "../../../components"
 // Loaded into the view's alert area: it reads the hosting view's errorMsg.
 DsAlert {
     objectName: "formAlert"
-    width: parent ? parent.width : 0
     height: 40
     message: errorMsg
 }
