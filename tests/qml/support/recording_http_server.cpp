@@ -21,6 +21,15 @@ RecordingHttpServer::RecordingHttpServer(QObject *parent)
     }
 }
 
+RecordingHttpServer::~RecordingHttpServer()
+{
+    // Connections still open at the end belong to m_server, which goes after
+    // m_buffers; their disconnection must not reach the buffers any more.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
+        socket->disconnect(this);
+    }
+}
+
 void RecordingHttpServer::clear()
 {
     m_requests.clear();

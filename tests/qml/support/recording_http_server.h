@@ -24,6 +24,7 @@ class RecordingHttpServer : public QObject
 
 public:
     explicit RecordingHttpServer(QObject *parent = nullptr);
+    ~RecordingHttpServer() override;
 
     QVariantList requests() const { return m_requests; }
     int count() const { return static_cast<int>(m_requests.size()); }
