@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/screens/Auth"
+import "qrc:/qml/constants/addresses.js" as Address
 
 // Stands in for the window: presenters reach it by this id. Each navigation
 // records what the form showed at that moment.
@@ -262,21 +263,36 @@ Item {
             compare(authenticateCalls().length, 2);
         }
 
-        // The veil swallows the pointer: links beneath it neither hover nor click.
-        function test_the_veil_covers_the_links_while_loading() {
-            var links = ["forgotPasswordLink", "useTermsLink", "privacyPolicyLink"].map(function (name) {
+        function links() {
+            return ["forgotPasswordLink", "useTermsLink", "privacyPolicyLink"].map(function (name) {
                 return findChild(presenter, name);
             });
+        }
+
+        function clickLinks() {
+            OpenedUrls.clear();
+            links().forEach(function (link) {
+                mouseClick(link);
+            });
+            return OpenedUrls.urls;
+        }
+
+        function test_links_open_their_pages() {
+            compare(clickLinks(), [Address.FORGOT_PASSWORD_URL, Address.USE_TERMS_URL,
+                                   Address.PRIVACY_POLICY_URL]);
+        }
+
+        // The button's veil swallows the pointer: the links beneath it
+        // neither hover nor open anything until the login's result.
+        function test_the_veil_covers_the_links_while_loading() {
             loginHappily();
-            links.forEach(function (link) {
-                mouseMove(link, link.width / 2, link.height / 2);
+            links().forEach(function (link) {
+                mouseMove(link);
                 compare(link.isHovered, false, link.objectName);
             });
+            compare(clickLinks(), []);
             QmlBridge.authenticateSignal(false, "Erro");
-            links.forEach(function (link) {
-                mouseMove(link, link.width / 2, link.height / 2);
-                tryCompare(link, "isHovered", true);
-            });
+            compare(clickLinks().length, 3);
         }
 
         function test_failed_login_shows_the_bridge_message_and_keeps_the_values() {

@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.12
 
 // Runs the real window from its start and saves what the user sees at each
-// step of a login into screenshots/ in the build tree, for a look by eye.
+// step of a login into the build tree's artifacts directory, for a look by eye.
 TestCase {
     id: testCase
     name: "LoginScreenshots"
@@ -20,7 +20,7 @@ TestCase {
 
     // Grabbing renders the scene as it stands, the last change included.
     function save(name) {
-        grabImage(window.contentItem).save("screenshots/" + name + ".png");
+        grabImage(window.contentItem).save(ArtifactsDir + "/" + name + ".png");
     }
 
     function type(text) {
