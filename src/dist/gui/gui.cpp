@@ -1,13 +1,21 @@
 #include "dist/gui/gui.h"
 
+#include "dist/gui/guard.h"
+#include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
 #include "dist/gui/systemtray.h"
 #include "impl/file/uri_windows.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -262,6 +270,45 @@ std::unique_ptr<StatusPoller> startStatusPoller(QmlBridge &bridge, QSystemTrayIc
 {
     return std::make_unique<StatusPoller>([&bridge, &tray] { pollStatusOnce(bridge, tray); },
                                           period);
+}
+
+int newGuiInterface(int &argc, char **argv)
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
+    auto *app = new GuardedApplication(argc, argv);
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(windowIconFile)));
+
+    auto *bridge = new QmlBridge();
+
+    auto *engine = new QQmlApplicationEngine();
+    engine->rootContext()->setContextProperty(QString::fromLatin1(bridgeContextProperty), bridge);
+    engine->load(QUrl(QString::fromLatin1(mainDocument)));
+
+    auto *tray = new QSystemTrayIconCustomSlot();
+    tray->setIcon(QApplication::windowIcon());
+    auto *menu = new QMenu();
+    QAction *open = menu->addAction(QString::fromUtf8(openEntry));
+    QAction *quit = menu->addAction(QString::fromUtf8(quitEntry));
+    tray->setContextMenu(menu);
+    tray->show();
+    tray->showMessage(QString::fromLatin1(notificationTitle), QString::fromUtf8(startMessage),
+                      QSystemTrayIcon::Information, static_cast<int>(notificationDuration.count()));
+
+    QObject::connect(open, &QAction::triggered, bridge, [bridge] {
+        // Queued, so the window is shown once the menu is done with the choice.
+        QMetaObject::invokeMethod(
+                bridge, [bridge] { Q_EMIT bridge->showMainWindowSignal(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(quit, &QAction::triggered, app, [] { QCoreApplication::exit(0); });
+
+    connectSlotHandlers(*bridge);
+    // The poller works for the rest of the process and is never stopped.
+    startStatusPoller(*bridge, *tray).release();
+
+    const int exitCode = QCoreApplication::exec();
+    if (app->failure())
+        throw EventLoopFailure(*app->failure());
+    return exitCode;
 }
 
 } // namespace gui

@@ -40,6 +40,25 @@ QStringList formatFolderPaths(const QStringList &paths);
 // emit the slot's result signal, in one step.
 void connectSlotHandlers(QmlBridge &bridge);
 
+inline constexpr const char *organizationName = "Veldana";
+// Relative to the working directory; a missing file leaves the icons empty.
+inline constexpr const char *windowIconFile = "favicon.ico";
+inline constexpr const char *bridgeContextProperty = "QmlBridge";
+inline constexpr const char *mainDocument = "qrc:/qml/main.qml";
+inline constexpr const char *openEntry = "Abrir";
+inline constexpr const char *quitEntry = "Sair";
+inline constexpr const char *startMessage = "Iniciando aplicativo...";
+
+// Builds everything the user sees on this thread, which becomes the GUI
+// thread: the application with its window icon, the bridge (whose
+// construction asks the engine, blocking), the QML engine with the window,
+// the tray icon with its menu "Abrir" / "Sair" and start notification, the
+// slot handlers and the status poller; then runs the event loop until "Sair"
+// ends it and returns its exit code. Nothing built here is destroyed: it
+// lives until the process ends. A failure raised by an event handler ends
+// the loop and leaves as EventLoopFailure.
+int newGuiInterface(int &argc, char **argv);
+
 // Starts the status poller: every period, the engine's status goes to the
 // bridge, then the account's state, then the tray decides on notifications.
 // The program keeps the poller for the whole run; destroying it stops it.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "application/application.h"
+#include "cairnworks/errors/error_value.h"
 #include "impl/structlog/structlog.h"
 
 #include <string>
+#include <string_view>
 
 namespace gui {
 
@@ -18,7 +20,21 @@ struct Resources
     // From the client store; empty when it was not read and rewritten.
     std::string mac;
     std::string version;
+
+    // Reads the client store "client.bin" and rewrites it whole with this
+    // program's file name (the last element of programPath, the process's
+    // first argument) and process id; only when both succeeded are its MAC
+    // address and version kept. A missing store is never created.
+    cairnworks::errors::ErrorValue setupClient(std::string_view programPath);
+
+    // Builds the process log entry with "hostname", "mac" and "version" and
+    // lets the process-wide logger write debug entries. Cannot fail: an
+    // unreadable host name is left empty.
+    void initLogger();
 };
+
+// The last element of a program path, cut after its last "\" or "/".
+std::string programFileName(std::string_view programPath);
 
 extern Resources resources;
 

@@ -1,0 +1,69 @@
+// The process entry: prepares the process-wide context, launches the engine,
+// runs the interface until the user ends it and terminates the engine, all
+// under a last-resort guard that logs an unexpected failure instead of
+// letting it end the process silently.
+
+#include "dist/gui/guard.h"
+#include "dist/gui/gui.h"
+#include "dist/gui/resources.h"
+#include "impl/logging/logger.h"
+#include "impl/structlog/structlog.h"
+#include "service/exec.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+void startAndStop(int &argc, char **argv)
+{
+    using gui::resources;
+
+    // The file hook is not installed yet: this entry reaches only the
+    // logger's own output, and it carries no process fields.
+    if (auto err = resources.setupClient(argc > 0 ? argv[0] : "")) {
+        impl::structlog::StandardLogger().WithError(err).Error(
+                "An error occurred while setting the client");
+    }
+    resources.initLogger();
+    resources.useCases.logger = resources.logger;
+    impl::logging::SetupHooks();
+
+    resources.logger.Info("Starting backend service...");
+    auto backend = service::NewBackendService(resources.useCases);
+    if (auto err = backend.Run()) {
+        resources.logger.WithError(err).Error(
+                "An unknown error occurred while running backend service");
+    }
+
+    resources.logger.Info("Starting interface...");
+    gui::newGuiInterface(argc, argv);
+
+    resources.logger.Info("Stopping backend service...");
+    if (auto err = backend.Kill())
+        resources.logger.WithError(err).Error("An error occurred to stop the backend service");
+}
+
+// Ends the process with status 0 without tearing anything down: the
+// interface's objects stay, and workers still running (the status poller,
+// slot workers) end with the process instead of racing static destructors.
+[[noreturn]] void endProcess()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    try {
+        startAndStop(argc, argv);
+    } catch (...) {
+        gui::logPanic(gui::currentFailure());
+    }
+    endProcess();
+}
