@@ -8,7 +8,6 @@ build=${BUILD_DIR:-$root/build}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
 
 # The plain C++ core must also compile for Windows (MinGW-w64 cross compiler).
 build_windows=${BUILD_WINDOWS_DIR:-$root/build-windows}
@@ -36,3 +35,6 @@ if command -v clang++ >/dev/null; then
         echo "$fuzzer: no crash in $fuzz_seconds s"
     done
 fi
+
+# The tests run last, so that CTest's summary closes the output.
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
