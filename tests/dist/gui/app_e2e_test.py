@@ -87,6 +87,14 @@ class Run:
     def wait_for_message(self, message):
         desktop.wait_for(f'"{message}" in the log', lambda: message in self.messages())
 
+    def request_names(self):
+        """The commands the fake engine received so far, in order."""
+        try:
+            with open(self.path(ENGINE_REQUESTS)) as requests:
+                return [json.loads(line)["Name"] for line in requests if line.endswith("\n")]
+        except FileNotFoundError:
+            return []
+
     def engines(self):
         return [pid for pid in desktop.pids_of_executable(self.path(ENGINE))
                 if desktop.is_running(pid)]
@@ -188,8 +196,9 @@ def case_engine_never_ready(args, host):
     run = Run(args, engine_script=script)
     try:
         run.wait_for_message(INTERFACE)
-        with open(run.path(ENGINE_REQUESTS)) as requests:
-            names = [json.loads(line)["Name"] for line in requests]
+        # The bridge's first request ends the probes.
+        names = desktop.wait_for("the bridge's request", lambda: "GET_CLIENT_INFO_CMD" in (
+            names := run.request_names()) and names)
         probes = names[:names.index("GET_CLIENT_INFO_CMD")]
         check(probes == ["GET_CLIENT_STATUS_CMD"] * PROBES_BEFORE_GIVING_UP,
               f"{len(probes)} probes before the interface: {probes[:3]}...")
