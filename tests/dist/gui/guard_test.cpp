@@ -33,7 +33,9 @@ private Q_SLOTS:
 
         QVERIFY(app->failure().has_value());
         QCOMPARE(QString::fromStdString(app->failure()->error), QStringLiteral("handler failed"));
-        QVERIFY(!app->failure()->stacktrace.empty());
+        const QString trace = QString::fromStdString(app->failure()->stacktrace);
+        QVERIFY2(trace.startsWith("while delivering event type"), qPrintable(trace));
+        QVERIFY(trace.count('\n') > 1);
         QVERIFY(!laterEventRan);
     }
 
