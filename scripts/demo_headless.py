@@ -14,8 +14,9 @@ sys.path.insert(0, os.path.join(root, "tests", "dist", "gui"))
 import desktop  # noqa: E402
 
 WINDOW_TITLE = "Trevolin® - Veldana"
-# Lets the window draw its first screen before the screenshot.
-DRAW_WAIT_S = 2.0
+# Past the splash screen (1.5 s), so that the screenshot shows the screen the
+# user goes on to work with.
+DRAW_WAIT_S = 3.0
 QUIT_ENTRY_FROM_BOTTOM = 1  # "Sair", below "Abrir"
 
 
