@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""End-to-end login through the real window: the Splash screen, then the login
+screen, an e-mail and a password typed with xdotool and sent with Enter, the
+fake engine's request log and the application's log file read afterwards.
+Run by CTest inside xvfb-run and a network namespace of its own.
+
+    login_e2e_test.py --app PATH --engine PATH --favicon PATH
+
+The screens are told apart by where the full product logo stands: centred
+on the Splash screen, near the top on the login screen.
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from app_e2e_test import ENGINE_REQUESTS, ENGINE_SCRIPT, LOG  # noqa: E402
+from app_e2e_test import Failed, Run, check  # noqa: E402
+
+WINDOW_TITLE = "Veldana"
+WINDOW_SIZE = (670, 524)
+
+# The full logo (240 x 60, dark blue) on each screen, in window pixels.
+LOGO_RGB = (0x1D, 0x41, 0x6E)
+LOGO_ON_SPLASH = (215, 232, 240, 60)
+LOGO_ON_LOGIN = (215, 56, 240, 60)
+# Enough pixels of the logo's colour to say the logo is there; the glyphs
+# fill far more than this, a stray pixel of another screen far less.
+LOGO_PIXELS = 500
+COLOUR_TOLERANCE = 24
+
+# Centres of the two fields of the login form: the form starts 54 below the
+# logo; an input is a label of line height 22, a gap of 4 and a field 32
+# high; the password input comes 16 below the e-mail input.
+FORM_TOP = 56 + 60 + 54
+INPUT_HEIGHT = 22 + 4 + 32
+EMAIL_FIELD = (335, FORM_TOP + 22 + 4 + 16)
+PASSWORD_FIELD = (335, FORM_TOP + INPUT_HEIGHT + 16 + 22 + 4 + 16)
+
+TYPED_EMAIL = "  ana@veldana.example "
+SENT_EMAIL = "ana@veldana.example"
+PASSWORD = " s3nh@ Forte "
+
+LOGGED_OUT = {"Error": "", "ClientWebDetailLink": "https://example.com/maquinas/1",
+              "ClientHostname": "fake-engine-host", "UploadFolders": None,
+              "DownloadFolder": "", "UserEmail": "", "IsAuthenticated": False,
+              "LogsPath": "/tmp/fake-engine/logs", "IsMainTourViewed": False,
+              "IsConfigTourViewed": False}
+REFUSED = {"Error": "INVALID_CREDENTIALS", "Success": False, "Message": "Usuário ou senha inválidos"}
+AUTH_FAILED = "An error occurred while authenticating"
+
+
+def window_of(pid):
+    for window in desktop.xdotool("search", "--onlyvisible", "--pid", str(pid),
+                                  "--name", WINDOW_TITLE):
+        if desktop.geometry(window)[2:] == WINDOW_SIZE:
+            return window
+    return None
+
+
+def grab(window):
+    """The window's pixels as (width, height, rgb bytes), read from a PPM."""
+    data = subprocess.run(["import", "-window", window, "ppm:-"],
+                          capture_output=True, check=True).stdout
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:]
+
+
+def logo_pixels(shot, area):
+    width, _, rgb = shot
+    x0, y0, w, h = area
+    count = 0
+    for y in range(y0, y0 + h):
+        row = (y * width + x0) * 3
+        for i in range(row, row + w * 3, 3):
+            if all(abs(rgb[i + c] - LOGO_RGB[c]) <= COLOUR_TOLERANCE for c in range(3)):
+                count += 1
+    return count
+
+
+def shows(window, area, other):
+    shot = grab(window)
+    return logo_pixels(shot, area) >= LOGO_PIXELS and logo_pixels(shot, other) < LOGO_PIXELS
+
+
+def wait_for_screen(window, name):
+    area, other = (LOGO_ON_SPLASH, LOGO_ON_LOGIN) if name == "Splash" else (LOGO_ON_LOGIN, LOGO_ON_SPLASH)
+    desktop.wait_for(f"the {name} screen", lambda: shows(window, area, other))
+
+
+def click(window, point):
+    desktop.xdotool("mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1")
+
+
+def type_into(window, point, text):
+    click(window, point)
+    desktop.xdotool("type", "--delay", "20", text)
+
+
+def authenticate_requests(run):
+    try:
+        with open(run.path(ENGINE_REQUESTS)) as requests:
+            lines = [json.loads(line) for line in requests if line.strip()]
+    except FileNotFoundError:
+        return []
+    return [line for line in lines if line.get("Name") == "AUTHENTICATE_CMD"]
+
+
+def log_bytes(run):
+    with open(run.path(LOG), "rb") as log:
+        return log.read()
+
+
+def check_password_absent(run):
+    text = log_bytes(run)
+    for form in (PASSWORD, json.dumps(PASSWORD)[1:-1], PASSWORD.strip()):
+        check(form.encode() not in text, f"the log file holds the password as {form!r}")
+
+
+def write_script(run, script):
+    with open(run.path(ENGINE_SCRIPT), "w") as out:
+        json.dump(script, out)
+
+
+def login(args, host):
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": LOGGED_OUT},
+                                   "AUTHENTICATE_CMD": {"reply": REFUSED}})
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        wait_for_screen(window, "Splash")
+        wait_for_screen(window, "login")
+        desktop.xdotool("windowfocus", "--sync", window)
+
+        # A refused login: the engine gets the values, the log its failure.
+        type_into(window, EMAIL_FIELD, TYPED_EMAIL)
+        type_into(window, PASSWORD_FIELD, PASSWORD)
+        desktop.xdotool("key", "Return")
+        sent = desktop.wait_for("AUTHENTICATE_CMD", lambda: authenticate_requests(run))
+        check(len(sent) == 1, f"one login sent, found {sent}")
+        check(sent[0].get("Email") == SENT_EMAIL and sent[0].get("Password") == PASSWORD,
+              f"sent {sent[0]}, expected the trimmed e-mail and the password as typed")
+        desktop.wait_for(f'"{AUTH_FAILED}" in the log', lambda: AUTH_FAILED in run.messages())
+        failure = next(entry for entry in run.entries() if entry["msg"] == AUTH_FAILED)
+        check(failure.get("email") == SENT_EMAIL, f"login failure entry {failure}")
+
+        # The engine accepts now; nothing is configured, so the Splash
+        # screen comes back after the login.
+        write_script(run, {})
+        click(window, PASSWORD_FIELD)
+        desktop.xdotool("key", "Return")
+        desktop.wait_for("a second AUTHENTICATE_CMD", lambda: len(authenticate_requests(run)) == 2)
+        wait_for_screen(window, "Splash")
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+        check_password_absent(run)
+    finally:
+        run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--favicon", required=True)
+    args = parser.parse_args()
+    args.app = os.path.abspath(args.app)
+
+    host = desktop.TrayHost()
+    try:
+        login(args, host)
+    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED login: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        host.close()
+    print("passed login")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
