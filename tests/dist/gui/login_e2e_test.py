@@ -41,6 +41,13 @@ INPUT_HEIGHT = 22 + 4 + 32
 EMAIL_FIELD = (335, FORM_TOP + 22 + 4 + 16)
 PASSWORD_FIELD = (335, FORM_TOP + INPUT_HEIGHT + 16 + 22 + 4 + 16)
 
+# The alert of a failed login: 40 high between the logo and the form, which
+# moves 16 further down; its icon and text are red.
+ALERT_AREA = (185, FORM_TOP, 300, 40)
+ALERT_RGB = (0xE8, 0x45, 0x45)
+ALERT_PIXELS = 50
+PASSWORD_FIELD_UNDER_ALERT = (PASSWORD_FIELD[0], PASSWORD_FIELD[1] + 40 + 16)
+
 TYPED_EMAIL = "  ana@veldana.example "
 SENT_EMAIL = "ana@veldana.example"
 PASSWORD = " s3nh@ Forte "
@@ -64,7 +71,7 @@ def window_of(pid):
 
 def grab(window):
     """The window's pixels as (width, height, rgb bytes), read from a PPM."""
-    data = subprocess.run(["import", "-window", window, "ppm:-"],
+    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
                           capture_output=True, check=True).stdout
     fields, at = [], 0
     while len(fields) < 4:
@@ -78,26 +85,34 @@ def grab(window):
     return width, height, data[at + 1:]
 
 
-def logo_pixels(shot, area):
+def pixels_of(shot, area, colour):
     width, _, rgb = shot
     x0, y0, w, h = area
     count = 0
     for y in range(y0, y0 + h):
         row = (y * width + x0) * 3
         for i in range(row, row + w * 3, 3):
-            if all(abs(rgb[i + c] - LOGO_RGB[c]) <= COLOUR_TOLERANCE for c in range(3)):
+            if all(abs(rgb[i + c] - colour[c]) <= COLOUR_TOLERANCE for c in range(3)):
                 count += 1
     return count
 
 
-def shows(window, area, other):
-    shot = grab(window)
-    return logo_pixels(shot, area) >= LOGO_PIXELS and logo_pixels(shot, other) < LOGO_PIXELS
+def logo_pixels(shot, area):
+    return pixels_of(shot, area, LOGO_RGB)
 
 
 def wait_for_screen(window, name):
+    """Waits until the screen stands still with the logo where name puts it:
+    while screens are being replaced, both slide across the window."""
     area, other = (LOGO_ON_SPLASH, LOGO_ON_LOGIN) if name == "Splash" else (LOGO_ON_LOGIN, LOGO_ON_SPLASH)
-    desktop.wait_for(f"the {name} screen", lambda: shows(window, area, other))
+    seen = []
+
+    def settled():
+        shot = grab(window)
+        seen.append((logo_pixels(shot, area), logo_pixels(shot, other)))
+        here, elsewhere = seen[-1]
+        return len(seen) > 1 and seen[-2] == seen[-1] and here >= LOGO_PIXELS and elsewhere < LOGO_PIXELS
+    desktop.wait_for(f"the {name} screen", settled)
 
 
 def click(window, point):
@@ -155,10 +170,11 @@ def login(args, host):
         failure = next(entry for entry in run.entries() if entry["msg"] == AUTH_FAILED)
         check(failure.get("email") == SENT_EMAIL, f"login failure entry {failure}")
 
-        # The engine accepts now; nothing is configured, so the Splash
-        # screen comes back after the login.
+        # The form is back once the alert shows. The engine accepts now;
+        # nothing is configured, so the Splash screen comes back after the login.
+        desktop.wait_for("the alert", lambda: pixels_of(grab(window), ALERT_AREA, ALERT_RGB) >= ALERT_PIXELS)
         write_script(run, {})
-        click(window, PASSWORD_FIELD)
+        click(window, PASSWORD_FIELD_UNDER_ALERT)
         desktop.xdotool("key", "Return")
         desktop.wait_for("a second AUTHENTICATE_CMD", lambda: len(authenticate_requests(run)) == 2)
         wait_for_screen(window, "Splash")
