@@ -28,5 +28,5 @@ fi
 echo "No display: running on a virtual one; the log is $demo/logs/ui.log"
 # A network namespace of its own, so that nothing else on this machine
 # answers on the engine's port.
-exec "$root/tests/netns-run.sh" xvfb-run -a -s "-screen 0 1280x800x24" \
+exec "$root/tests/netns-run.sh" "$root/tests/xvfb-run.sh" \
     python3 "$root/scripts/demo_headless.py" --app "$app" --screenshot "$build/demo-screenshot.png"

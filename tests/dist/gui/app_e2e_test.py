@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end runs of the real application: a working directory of its own,
 the fake engine as "backend-service.exe", a tray host on a virtual display,
-and the program ended through its tray menu. Run by CTest inside
-xvfb-run and a network namespace of its own (the engine's port is fixed).
+and the program ended through its tray menu. Run by CTest on
+a virtual display and in a network namespace of its own (the engine's port is fixed).
 
     app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH
 """

@@ -2,7 +2,7 @@
 """End-to-end login through the real window: the Splash screen, then the login
 screen, an e-mail and a password typed with xdotool and sent with Enter, the
 fake engine's request log and the application's log file read afterwards.
-Run by CTest inside xvfb-run and a network namespace of its own.
+Run by CTest on a virtual display and in a network namespace of its own.
 
     login_e2e_test.py --app PATH --engine PATH --favicon PATH
 
