@@ -20,6 +20,8 @@ cp -f "$build/tests/fake_engine/fake_engine" "$demo/backend-service.exe"
 cp -f "$build/src/dist/gui/favicon.ico" "$demo/favicon.ico"
 printf '%s' '{"CurrentVersion":"1.0.0","MacAddress":"0A:1B:2C:3D:4E:5F","GUI":{"Filename":"","PID":0}}' \
     >"$demo/client.bin"
+# The engine starts with nobody logged in, so the demo opens on the login screen.
+printf '%s' '{"state":{"authenticated":false}}' >"$demo/fake-engine.json"
 cd "$demo"
 
 if [[ -n "${DISPLAY:-}" ]]; then

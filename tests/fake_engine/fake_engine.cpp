@@ -73,11 +73,26 @@ std::optional<Action> Action::fromJson(const json &script)
     return action;
 }
 
+EngineState EngineState::fromJson(const json &script)
+{
+    EngineState state;
+    if (!script.is_object())
+        return state;
+    state.authenticated = script.value("authenticated", state.authenticated);
+    state.email = script.value("email", state.email);
+    state.uploadFolders = script.value("uploadFolders", state.uploadFolders);
+    state.downloadFolder = script.value("downloadFolder", state.downloadFolder);
+    state.mainTourViewed = script.value("mainTourViewed", state.mainTourViewed);
+    state.configTourViewed = script.value("configTourViewed", state.configTourViewed);
+    return state;
+}
+
 struct FakeEngine::Impl
 {
     explicit Impl(Options opts)
         : options(std::move(opts))
         , acceptor(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), options.port))
+        , state(options.initialState)
     { }
 
     class Session;
@@ -244,6 +259,8 @@ void FakeEngine::Impl::reloadScript()
     }
     fileActions.clear();
     for (const auto &[name, value] : script.items()) {
+        if (name == stateKey)
+            continue;
         if (auto action = Action::fromJson(value))
             fileActions[name] = *action;
         else

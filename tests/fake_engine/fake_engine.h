@@ -53,13 +53,21 @@ struct EngineState
     std::string downloadFolder = "/home/usuario/Downloads";
     bool mainTourViewed = false;
     bool configTourViewed = false;
+
+    // The state a script's "state" object describes; what it leaves out keeps
+    // its default.
+    static EngineState fromJson(const nlohmann::json &json);
 };
+
+// The script key that holds the state the program starts from.
+inline constexpr const char *stateKey = "state";
 
 struct Options
 {
     std::uint16_t port = 0; // 0 picks a free port
     std::optional<std::filesystem::path> scriptFile{}; // read again for every request
     std::optional<std::filesystem::path> requestLog{}; // every request line appended
+    EngineState initialState{};
     unsigned threads = 4;
 };
 

@@ -7,6 +7,7 @@
 #include <asio.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -27,6 +28,19 @@ long parsePort(const std::string &text)
             return static_cast<long>(port);
     } catch (const std::exception &) { }
     return -1;
+}
+
+// The state the script file asks the engine to start from; the default state
+// when there is no file or it says nothing about it.
+fake_engine::EngineState initialState(const std::filesystem::path &scriptFile)
+{
+    std::ifstream in(scriptFile, std::ios::binary);
+    if (!in)
+        return {};
+    const nlohmann::json script = nlohmann::json::parse(in, nullptr, false);
+    if (!script.is_object() || !script.contains(fake_engine::stateKey))
+        return {};
+    return fake_engine::EngineState::fromJson(script[fake_engine::stateKey]);
 }
 
 } // namespace
@@ -51,10 +65,12 @@ int main(int argc, char **argv)
     }
 
     try {
+        const auto scriptFile = std::filesystem::current_path() / scriptFileName;
         fake_engine::FakeEngine engine(
                 {.port = static_cast<std::uint16_t>(port),
-                 .scriptFile = std::filesystem::current_path() / scriptFileName,
-                 .requestLog = std::filesystem::current_path() / requestLogName});
+                 .scriptFile = scriptFile,
+                 .requestLog = std::filesystem::current_path() / requestLogName,
+                 .initialState = initialState(scriptFile)});
         std::cerr << "fake_engine: listening on 127.0.0.1:" << engine.port() << "\n";
 
         asio::io_context signals;

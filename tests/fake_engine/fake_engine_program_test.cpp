@@ -135,3 +135,19 @@ TEST_F(FakeEngineProgram, FollowsItsScriptFileAlsoWhenItChanges)
     EXPECT_EQ(login.Message, application::unknownErrorMessage);
     EXPECT_EQ(app.Logout().Code, application::unknownServerErrorCode);
 }
+
+TEST_F(FakeEngineProgram, StartsFromTheStateItsScriptNames)
+{
+    writeFile(dir / "fake-engine.json",
+              R"({"state": {"authenticated": false, "uploadFolders": [], "downloadFolder": ""}})");
+    start();
+    const auto before = app.GetClientInformation();
+    EXPECT_FALSE(before.IsAuthenticated);
+    EXPECT_TRUE(before.UploadFolders.empty());
+    EXPECT_EQ(before.DownloadFolder, "");
+
+    EXPECT_TRUE(app.Authenticate("ana@example.com", "pw").Success);
+    const auto after = app.GetClientInformation();
+    EXPECT_TRUE(after.IsAuthenticated);
+    EXPECT_EQ(after.UserEmail, "ana@example.com");
+}
