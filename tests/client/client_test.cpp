@@ -27,8 +27,7 @@ public:
     explicit RawCommand(std::string json, ErrorValue error = {})
         : m_json(std::move(json))
         , m_error(std::move(error))
-    {
-    }
+    { }
     std::pair<std::string, ErrorValue> Encode() const override { return {m_json, m_error}; }
 
 private:
@@ -67,7 +66,7 @@ class ClientTest : public ::testing::Test
 {
 protected:
     FakeEngine engine;
-    client::Client client {settingsFor(engine.port())};
+    client::Client client{settingsFor(engine.port())};
 };
 
 } // namespace
@@ -88,8 +87,9 @@ TEST_F(ClientTest, WritesTheEncodedCommandAndCrLfAndClosesAfterTheReply)
     auto [reply, err] = client.SendCommand(statusCommand);
     EXPECT_FALSE(err) << err.text();
     EXPECT_EQ(reply, "{}\n");
-    EXPECT_EQ(engine.requests(), std::vector<std::string> {R"({"Name":"GET_CLIENT_STATUS_CMD"})"
-                                                           "\r\n"});
+    EXPECT_EQ(engine.requests(),
+              std::vector<std::string>{R"({"Name":"GET_CLIENT_STATUS_CMD"})"
+                                       "\r\n"});
     EXPECT_TRUE(engine.waitForClientCloses(1, closeWaitLimit));
 }
 
@@ -105,10 +105,10 @@ TEST_F(ClientTest, ReturnsTheFirstLineAsReceived)
     } cases[] = {
             {"plain line", {.reply = R"({"Error":""})"}, "{\"Error\":\"\"}\n"},
             {"carriage return kept", {.reply = "{}\r"}, "{}\r\n"},
-            {"line of 10,000 bytes", {.reply = longLine, .size = 10'000},
-                    " " + longLine + "\n"},
-            {"second line in the same packet dropped", {.reply = "{\"a\":1}", .then = "{\"b\":2}"},
-                    "{\"a\":1}\n"},
+            {"line of 10,000 bytes", {.reply = longLine, .size = 10'000}, " " + longLine + "\n"},
+            {"second line in the same packet dropped",
+             {.reply = "{\"a\":1}", .then = "{\"b\":2}"},
+             "{\"a\":1}\n"},
             {"invalid UTF-8 passed on untouched", {.reply = invalidUtf8}, invalidUtf8 + "\n"},
             {"late reply", {.reply = "{}", .delay = 50ms}, "{}\n"},
     };
@@ -132,14 +132,27 @@ TEST_F(ClientTest, TransportFailuresAreCodedAndCloseTheConnection)
         std::error_code platformError;
         bool engineSeesClose;
     } cases[] = {
-            {"connection reset", {.mode = Action::Mode::reset}, "read",
-                    asio::error::connection_reset, false},
-            {"partial line then close", {.mode = Action::Mode::partial, .reply = "{\"Error\":\"\"}"},
-                    "read", asio::error::eof, false},
-            {"close without a byte", {.mode = Action::Mode::partial}, "read", asio::error::eof, false},
+            {"connection reset",
+             {.mode = Action::Mode::reset},
+             "read",
+             asio::error::connection_reset,
+             false},
+            {"partial line then close",
+             {.mode = Action::Mode::partial, .reply = "{\"Error\":\"\"}"},
+             "read",
+             asio::error::eof,
+             false},
+            {"close without a byte",
+             {.mode = Action::Mode::partial},
+             "read",
+             asio::error::eof,
+             false},
             {"never answers", {.mode = Action::Mode::silent}, "read", asio::error::timed_out, true},
-            {"answers after the deadline", {.reply = "{}", .delay = 2s}, "read",
-                    asio::error::timed_out, false},
+            {"answers after the deadline",
+             {.reply = "{}", .delay = 2s},
+             "read",
+             asio::error::timed_out,
+             false},
     };
     client::Settings settings = settingsFor(engine.port());
     settings.exchangeDeadline = shortDeadline;

@@ -26,18 +26,14 @@ public:
     ErrorValue(std::nullptr_t) { }
 
     template<class T>
-        requires std::is_base_of_v<ErrorBase, T>
-    ErrorValue(std::shared_ptr<const T> impl)
+    requires std::is_base_of_v<ErrorBase, T> ErrorValue(std::shared_ptr<const T> impl)
         : m_impl(std::move(impl))
-    {
-    }
+    { }
 
     template<class T>
-        requires std::is_base_of_v<ErrorBase, std::decay_t<T>>
-    ErrorValue(T &&impl)
+    requires std::is_base_of_v<ErrorBase, std::decay_t<T>> ErrorValue(T &&impl)
         : m_impl(std::make_shared<const std::decay_t<T>>(std::forward<T>(impl)))
-    {
-    }
+    { }
 
     explicit operator bool() const { return m_impl != nullptr; }
     bool isNone() const { return m_impl == nullptr; }
@@ -55,7 +51,10 @@ public:
         return dynamic_cast<const T *>(m_impl.get());
     }
 
-    friend bool operator==(const ErrorValue &a, const ErrorValue &b) { return a.m_impl == b.m_impl; }
+    friend bool operator==(const ErrorValue &a, const ErrorValue &b)
+    {
+        return a.m_impl == b.m_impl;
+    }
 
 private:
     std::shared_ptr<const ErrorBase> m_impl;
@@ -77,8 +76,7 @@ class PlainError final : public ErrorBase
 public:
     explicit PlainError(std::string text)
         : m_text(std::move(text))
-    {
-    }
+    { }
     std::string text() const override { return m_text; }
 
 private:

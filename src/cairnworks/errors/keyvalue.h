@@ -15,33 +15,27 @@ class AnyValue
 {
 public:
     using Storage = std::variant<std::monostate, std::string, std::int64_t, std::uint64_t, double,
-            bool, ErrorValue>;
+                                 bool, ErrorValue>;
 
     AnyValue() = default;
     AnyValue(std::nullptr_t) { }
     AnyValue(std::string value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     AnyValue(const char *value)
         : m_value(std::string(value))
-    {
-    }
+    { }
     AnyValue(bool value)
         : m_value(value)
-    {
-    }
+    { }
     AnyValue(double value)
         : m_value(value)
-    {
-    }
+    { }
     AnyValue(ErrorValue value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     template<class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    AnyValue(T value)
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) AnyValue(T value)
     {
         if constexpr (std::is_signed_v<T>)
             m_value = static_cast<std::int64_t>(value);

@@ -14,12 +14,10 @@ public:
     StringType() = default;
     StringType(std::string value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     StringType(const char *value)
         : m_value(value)
-    {
-    }
+    { }
 
     const std::string &String() const { return m_value; }
     bool empty() const { return m_value.empty(); }

@@ -49,7 +49,10 @@ constexpr Field<R, M> field(std::string_view name, M R::*member)
 }
 
 template<class R>
-concept Record = requires { R::jsonFields(); };
+concept Record = requires
+{
+    R::jsonFields();
+};
 
 // Writes text as a JSON string, quotes included: quote and backslash escaped,
 // \n \r \t, other control characters as \u00xx, "<" ">" "&" as \u003c \u003e

@@ -20,8 +20,7 @@ class Wrapper final : public errors::ErrorBase
 public:
     explicit Wrapper(ErrorValue inner)
         : m_inner(std::move(inner))
-    {
-    }
+    { }
     std::string text() const override { return "wrapped: " + m_inner.text(); }
     ErrorValue unwrap() const override { return m_inner; }
 
@@ -95,18 +94,20 @@ TEST(ErrorsText, ChainsOperationsRootAndKeyValues)
     };
     ErrorValue root = errors::New("disk full");
     const Case cases[] = {
-        {"bare cause reads like the cause", E(root, Code("NO_BACKEND_CONN_ERROR")), "disk full"},
-        {"operation and key-value", E(Op("save"), KeyValue{"path", "a.txt"}, root),
-                "save: disk full [path=a.txt]"},
-        {"empty inner operation adds no segment",
-                E(Op("outer"), E(KeyValue{"k", "v"}, root)), "outer: disk full [k=v]"},
-        {"outer key-values first, joined by a bare comma",
-                E(Op("a"), KeyValue{"outer", 1}, E(Op("b"), KeyValue{"inner", 2}, root)),
-                "a: b: disk full [outer=1,inner=2]"},
-        {"foreign wrapper is the root", E(Op("a"), Wrapper(E(Op("b"), root))),
-                "a: wrapped: b: disk full"},
-        {"error and nil values in key-values", E(root, KeyValue{"err", root}, KeyValue{nullptr, 1.5}),
-                "disk full [err=disk full,<nil>=1.5]"},
+            {"bare cause reads like the cause", E(root, Code("NO_BACKEND_CONN_ERROR")),
+             "disk full"},
+            {"operation and key-value", E(Op("save"), KeyValue{"path", "a.txt"}, root),
+             "save: disk full [path=a.txt]"},
+            {"empty inner operation adds no segment", E(Op("outer"), E(KeyValue{"k", "v"}, root)),
+             "outer: disk full [k=v]"},
+            {"outer key-values first, joined by a bare comma",
+             E(Op("a"), KeyValue{"outer", 1}, E(Op("b"), KeyValue{"inner", 2}, root)),
+             "a: b: disk full [outer=1,inner=2]"},
+            {"foreign wrapper is the root", E(Op("a"), Wrapper(E(Op("b"), root))),
+             "a: wrapped: b: disk full"},
+            {"error and nil values in key-values",
+             E(root, KeyValue{"err", root}, KeyValue{nullptr, 1.5}),
+             "disk full [err=disk full,<nil>=1.5]"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.err.text(), c.text) << c.name;
@@ -128,12 +129,12 @@ TEST(ErrorsGetCode, FindsTheOutermostCode)
         Code code;
     };
     const Case cases[] = {
-        {"none", ErrorValue(), Code()},
-        {"plain error", plain, Code()},
-        {"inner code behind an empty one", E(Op("x"), E(plain, Code("NO_BACKEND_CONN_ERROR"))),
-                Code("NO_BACKEND_CONN_ERROR")},
-        {"outer code wins", E(Code("A"), E(plain, Code("B"))), Code("A")},
-        {"behind a foreign wrapper", Wrapper(E(plain, Code("C"))), Code("C")},
+            {"none", ErrorValue(), Code()},
+            {"plain error", plain, Code()},
+            {"inner code behind an empty one", E(Op("x"), E(plain, Code("NO_BACKEND_CONN_ERROR"))),
+             Code("NO_BACKEND_CONN_ERROR")},
+            {"outer code wins", E(Code("A"), E(plain, Code("B"))), Code("A")},
+            {"behind a foreign wrapper", Wrapper(E(plain, Code("C"))), Code("C")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errors::GetCode(c.err), c.code) << c.name;
@@ -152,8 +153,9 @@ TEST(ErrorsMarshal, CodeAndSeverityWriteTheirFields)
     Code("NO_BACKEND_CONN_ERROR").MarshalLogObject(recorder);
     errors::Severity("critical").MarshalLogObject(recorder);
     using Pair = std::pair<std::string, std::string>;
-    EXPECT_EQ(recorder.fields, (std::vector<Pair>{{"error_code", "NO_BACKEND_CONN_ERROR"},
-                                       {"error_severity", "critical"}}));
+    EXPECT_EQ(recorder.fields,
+              (std::vector<Pair>{{"error_code", "NO_BACKEND_CONN_ERROR"},
+                                 {"error_severity", "critical"}}));
 }
 
 TEST(ErrorsNew, EmptyTextIsNone)
