@@ -1,12 +1,15 @@
-// Runs the interface's Qt Quick tests against a stand-in for the bridge and a
-// local HTTP server. Each tst_*.qml file gets a fresh engine, and with it a
-// fresh bridge double and server. Context properties for the tests:
-//   QmlBridge     the bridge double (support/bridge_double.h)
+// Runs the interface's Qt Quick tests against the application's bridge, with
+// no engine behind it, and a local HTTP server. Each tst_*.qml file gets a
+// fresh engine, and with it a fresh bridge and server. Context properties for
+// the tests:
+//   QmlBridge     the application's bridge, with nothing loaded into it
+//   BridgeCalls   the bridge's slot calls (support/bridge_calls.h)
 //   HttpServer    the server behind every HTTP(S) request of the engine
 //   ArtifactsDir  directory in the build tree for screenshots and the like
 //   OpenedUrls    what the interface asked the desktop to open (support/opened_urls.h)
 
-#include "support/bridge_double.h"
+#include "dist/gui/qmlbridge.h"
+#include "support/bridge_calls.h"
 #include "support/loopback_network.h"
 #include "support/opened_urls.h"
 #include "support/recording_http_server.h"
@@ -38,8 +41,12 @@ public slots:
         auto *server = new qmltest::RecordingHttpServer(engine);
         m_networks.push_back(std::make_unique<qmltest::LoopbackNetworkFactory>(server->port()));
         engine->setNetworkAccessManagerFactory(m_networks.back().get());
-        engine->rootContext()->setContextProperty(QStringLiteral("QmlBridge"),
-                                                  new qmltest::BridgeDouble(engine));
+        // Built with a load that does nothing: the default construction would
+        // ask the engine for the account.
+        auto *bridge = new gui::QmlBridge([](gui::QmlBridge &) {}, engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("QmlBridge"), bridge);
+        engine->rootContext()->setContextProperty(QStringLiteral("BridgeCalls"),
+                                                  new qmltest::BridgeCalls(bridge));
         engine->rootContext()->setContextProperty(QStringLiteral("HttpServer"), server);
         engine->rootContext()->setContextProperty(QStringLiteral("ArtifactsDir"), artifactsDir());
         engine->rootContext()->setContextProperty(QStringLiteral("OpenedUrls"),

@@ -42,7 +42,7 @@ Item {
         property var presenter
 
         function init() {
-            QmlBridge.reset();
+            BridgeCalls.reset();
             run += 1;
             macAddress = "00:1A:2B:3C:4D:" + run;
             QmlBridge.macAddress = macAddress;
@@ -110,7 +110,7 @@ Item {
         }
 
         function authenticateCalls() {
-            return QmlBridge.callsOf("authenticate");
+            return BridgeCalls.callsOf("authenticate");
         }
 
         function loginHappily() {

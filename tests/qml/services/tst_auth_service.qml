@@ -19,7 +19,7 @@ TestCase {
     property var service
 
     function init() {
-        QmlBridge.reset();
+        BridgeCalls.reset();
         service = createTemporaryObject(serviceComponent, testCase);
         [authenticateSuccess, authenticateError, logoutSuccess, logoutError].forEach(function (spy) {
             spy.clear();
@@ -30,7 +30,7 @@ TestCase {
     function test_calls_pass_arguments_unchanged() {
         service.authenticate(" ana@veldana.example ", " p@ss ");
         service.logout();
-        compare(QmlBridge.calls, [
+        compare(BridgeCalls.calls, [
             { name: "authenticate", args: [" ana@veldana.example ", " p@ss "] },
             { name: "logout", args: [] }
         ]);

@@ -14,7 +14,7 @@ TestCase {
     property var log: []
 
     function init() {
-        QmlBridge.reset();
+        BridgeCalls.reset();
         log = [];
     }
 

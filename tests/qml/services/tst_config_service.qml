@@ -15,7 +15,7 @@ TestCase {
     property var log: []
 
     function init() {
-        QmlBridge.reset();
+        BridgeCalls.reset();
         log = [];
         service = createTemporaryObject(serviceComponent, testCase);
         ["validateDownloadFolderSuccess", "validateDownloadFolderError", "validateUploadFolderSuccess",
@@ -79,7 +79,7 @@ TestCase {
 
     function test_saveConfigs(data) {
         service.saveConfigs(data.folders, data.folder);
-        compare(QmlBridge.callsOf("saveConfigs"), [[data.sentFolders, data.sentFolder]]);
+        compare(BridgeCalls.callsOf("saveConfigs"), [[data.sentFolders, data.sentFolder]]);
     }
 
     function test_calls_pass_through() {
@@ -88,7 +88,7 @@ TestCase {
         service.checkUploadFolders();
         service.setMainTourIsViewed();
         service.setConfigTourIsViewed();
-        compare(QmlBridge.calls, [
+        compare(BridgeCalls.calls, [
             { name: "validateUploadFolder", args: ["file:///C:/up"] },
             { name: "validateDownloadFolder", args: ["file:///C:/down"] },
             { name: "checkUploadFolders", args: [] },

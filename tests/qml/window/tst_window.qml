@@ -14,7 +14,7 @@ TestCase {
     property var stack: null
 
     function init() {
-        QmlBridge.reset();
+        BridgeCalls.reset();
         QmlBridge.macAddress = "00:1A:2B:3C:4D:5E";
         HttpServer.clear();
         window = openWindow({});

@@ -34,7 +34,7 @@ TestCase {
     }
 
     function initTestCase() {
-        QmlBridge.reset();
+        BridgeCalls.reset();
         var component = Qt.createComponent("qrc:/qml/main.qml");
         compare(component.status, Component.Ready, component.errorString());
         window = component.createObject(null);
@@ -71,7 +71,7 @@ TestCase {
         keyClick(Qt.Key_A, Qt.ControlModifier);
         type("ana@veldana.example");
         mouseClick(shown("loginButton"));
-        compare(QmlBridge.callsOf("authenticate").length, 1);
+        compare(BridgeCalls.callsOf("authenticate").length, 1);
         save("login-loading");
 
         QmlBridge.authenticateSignal(false, "Usuário ou senha inválidos.");

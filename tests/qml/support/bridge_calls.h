@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace gui {
+class QmlBridge;
+}
+
+namespace qmltest {
+
+// Attaches a recording handler to every slot of the application's bridge, so
+// that tests see what the interface asked of it; no engine is behind them.
+// Lives as a child of that bridge, which drops the handlers before its
+// children go.
+class BridgeCalls : public QObject
+{
+    Q_OBJECT
+    // Every slot call so far, oldest first: { name: "saveConfigs", args: [...] }.
+    Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
+
+public:
+    explicit BridgeCalls(gui::QmlBridge *bridge);
+
+    QVariantList calls() const { return m_calls; }
+
+    // Calls of the slot with this name, oldest first, each the list of its arguments.
+    Q_INVOKABLE QVariantList callsOf(const QString &name) const;
+    // Every bridge property back to the value of a freshly built bridge, and
+    // the call record emptied.
+    Q_INVOKABLE void reset();
+
+signals:
+    void callsChanged();
+
+private:
+    void record(const QString &name, const QVariantList &args = {});
+
+    gui::QmlBridge *m_bridge;
+    QVariantList m_calls;
+};
+
+} // namespace qmltest
