@@ -1,0 +1,60 @@
+import QtQuick 2.12
+import "../.."
+import "../../services"
+import "../../constants/temp.js" as Temp
+import "../../constants/error-messages.js" as Errors
+
+Model {
+    id: root
+
+    // A folder the engine refused, with the texts that explain why.
+    signal addUploadFolderError(string folder, string title, string message)
+    // A folder the engine accepted: the record { path, code: null } to append.
+    signal addUploadFolderSuccess(var folder)
+    // The edited list is now the unsaved upload choice.
+    signal selectUploadFoldersSuccess(var uploadFolders)
+
+    function getMacAddress() {
+        return clientService.getMacAddress();
+    }
+
+    // The unsaved list wins even when it is empty: the user removed every
+    // folder on purpose. The bridge's saved list is read inside the call, so a
+    // binding to this function follows what the bridge publishes.
+    function getSelectedUploadFolders() {
+        if (app.temp.hasOwnProperty(Temp.UPLOAD_FOLDERS))
+            return app.temp[Temp.UPLOAD_FOLDERS];
+        var saved = configService.getUploadFolders();
+        return saved !== null ? saved : [];
+    }
+
+    function getSelectedDownloadFolder() {
+        var unsaved = app.temp[Temp.DOWNLOAD_FOLDER];
+        return unsaved ? unsaved : configService.getDownloadFolder();
+    }
+
+    // folder: the chooser's URL text; the bridge answers later.
+    function addUploadFolder(folder) {
+        configService.validateUploadFolder(folder);
+    }
+
+    function selectUploadFolders(uploadFolders) {
+        app.temp[Temp.UPLOAD_FOLDERS] = uploadFolders;
+        app.temp[Temp.UNSAVED_CHANGES] = true;
+        root.selectUploadFoldersSuccess(uploadFolders);
+    }
+
+    ConfigService {
+        id: configService
+
+        onValidateUploadFolderSuccess: root.addUploadFolderSuccess({ path: folder, code: null })
+        onValidateUploadFolderError: {
+            var entry = Errors.General.ValidateFolder[code];
+            root.addUploadFolderError(folder, entry.title, entry.description);
+        }
+    }
+
+    ClientService {
+        id: clientService
+    }
+}

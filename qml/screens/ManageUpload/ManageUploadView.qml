@@ -1,0 +1,205 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import Qt.labs.platform 1.1 as Platform
+import "partials"
+import "../../components"
+import "../../constants/texts.js" as Texts
+import "../../helpers/text-helper.js" as TextHelper
+import "../../helpers/validator.js" as Validator
+
+Page {
+    id: root
+
+    // The working list of { path, code } records. Every change assigns a new
+    // list, so a list that came from the scratch object is never edited in place.
+    property var uploadFolders: []
+    property string downloadFolder: ""
+
+    // A chosen folder (the chooser's URL text) that passed the same-folder tests.
+    signal addUploadFolder(string folder)
+    // "Confirmar": the working list as it stands.
+    signal confirmSelection(var folders)
+    // "Fechar", after the confirmation when something changed.
+    signal returnToConfig()
+
+    QtObject {
+        id: priv
+        objectName: "priv"
+
+        // The record whose removal waits for its confirmation, and its place in
+        // the list, so that only that entry goes even when its path repeats.
+        property var folderToRemove: null
+        property int indexToRemove: -1
+        property bool hasUploadConfigChanged: false
+        readonly property int removalPathMaxLength: 52
+        readonly property url homeFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.HomeLocation)
+
+        function hasError(folder) {
+            return !!folder.code;
+        }
+    }
+
+    function appendToUploadFolderList(folder) {
+        priv.hasUploadConfigChanged = true;
+        uploadFolders = uploadFolders.concat([folder]);
+    }
+
+    // index: the record's place in the working list.
+    function openConfirmRemoval(folder, index) {
+        priv.folderToRemove = folder;
+        priv.indexToRemove = index;
+        removeConfirmationModal.text = TextHelper.fillStr(Texts.ManageUpload.Modals.RemoveUploadFolder.DESCRIPTION,
+                                                          TextHelper.truncate(folder.path, priv.removalPathMaxLength));
+        removeConfirmationModal.open();
+    }
+
+    function openErrorModal(title, message) {
+        errorModal.title = title;
+        errorModal.text = message;
+        errorModal.open();
+    }
+
+    // The accept path of the folder chooser; folder is its URL text.
+    function chooseFolder(folder) {
+        var modals = Texts.ManageUpload.Modals;
+        if (Validator.isSameFolder(folder, downloadFolder)) {
+            openErrorModal(modals.SameAsDownloadFolderError.TITLE, modals.SameAsDownloadFolderError.DESCRIPTION);
+            return;
+        }
+        var alreadyListed = uploadFolders.some(function (record) {
+            return Validator.isSameFolder(folder, record.path);
+        });
+        if (alreadyListed) {
+            openErrorModal(modals.UploadFolderAlreadySelectedError.TITLE,
+                           modals.UploadFolderAlreadySelectedError.DESCRIPTION);
+            return;
+        }
+        root.addUploadFolder(folder);
+    }
+
+    function openAddFolderDialog() {
+        addFolderDialog.currentFolder = priv.homeFolder;
+        addFolderDialog.open();
+    }
+
+    function confirmRemoval() {
+        var index = priv.indexToRemove;
+        uploadFolders = uploadFolders.filter(function (record, at) {
+            return at !== index;
+        });
+        cancelRemoval();
+        priv.hasUploadConfigChanged = true;
+    }
+
+    function cancelRemoval() {
+        priv.folderToRemove = null;
+        priv.indexToRemove = -1;
+        removeConfirmationModal.close();
+    }
+
+    function closeScreen() {
+        if (priv.hasUploadConfigChanged)
+            uploadConfigChangedAlertModal.open();
+        else
+            root.returnToConfig();
+    }
+
+    Item {
+        id: content
+
+        anchors.fill: parent
+        anchors.margins: 32
+        anchors.bottomMargin: 40
+
+        ManageUploadHeader {
+            id: header
+            objectName: "manageUploadHeader"
+
+            width: parent.width
+            selectedFoldersLength: root.uploadFolders.length
+            numOfFolderErrors: root.uploadFolders.filter(priv.hasError).length
+            onAddFolder: root.openAddFolderDialog()
+        }
+
+        UploadFoldersList {
+            id: folderList
+            objectName: "uploadFoldersList"
+
+            anchors.top: header.bottom
+            anchors.topMargin: 24
+            width: parent.width
+            height: 313
+            items: root.uploadFolders
+            onRemove: root.openConfirmRemoval(folder, index)
+        }
+
+        DsButton {
+            id: closeButton
+            objectName: "closeButton"
+
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            type: DsButton.Types.Inline
+            text: "Fechar"
+            onClicked: root.closeScreen()
+        }
+
+        DsButton {
+            id: confirmButton
+            objectName: "confirmButton"
+
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            type: DsButton.Types.Default
+            text: "Confirmar"
+            enabled: priv.hasUploadConfigChanged
+            onClicked: root.confirmSelection(root.uploadFolders)
+        }
+    }
+
+    Platform.FolderDialog {
+        id: addFolderDialog
+        objectName: "addFolderDialog"
+
+        title: "Adicionar Pasta de Upload"
+        options: Platform.FolderDialog.ShowDirsOnly
+        currentFolder: priv.homeFolder
+        onAccepted: root.chooseFolder(String(folder))
+    }
+
+    DsModal {
+        id: errorModal
+        objectName: "errorModal"
+
+        primaryActionLabel: "Entendi"
+        onPrimaryAction: close()
+    }
+
+    DsModal {
+        id: removeConfirmationModal
+        objectName: "removeConfirmationModal"
+
+        title: Texts.ManageUpload.Modals.RemoveUploadFolder.TITLE
+        showSecondaryButton: true
+        primaryActionLabel: "Sim"
+        secondaryActionLabel: "Não"
+        onPrimaryAction: root.confirmRemoval()
+        onSecondaryAction: root.cancelRemoval()
+    }
+
+    DsModal {
+        id: uploadConfigChangedAlertModal
+        objectName: "uploadConfigChangedAlertModal"
+
+        title: Texts.ManageUpload.Modals.UploadConfigChanged.TITLE
+        text: Texts.ManageUpload.Modals.UploadConfigChanged.DESCRIPTION
+        showSecondaryButton: true
+        primaryActionLabel: Texts.ManageUpload.Modals.UploadConfigChanged.PRIMARY
+        secondaryActionLabel: Texts.ManageUpload.Modals.UploadConfigChanged.SECONDARY
+        onPrimaryAction: {
+            close();
+            root.returnToConfig();
+        }
+        onSecondaryAction: close()
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// The working list, one row per record in list order; it scrolls when the
+// rows are higher than the list.
+ListView {
+    id: uploadFoldersList
+
+    property var items: []
+
+    // The trash button of a row was clicked: its record and its place in items.
+    signal remove(var folder, int index)
+
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    model: items
+
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+
+    delegate: UploadFolderItem {
+        // Room for the scroll bar.
+        width: uploadFoldersList.width - 12
+        folder: modelData
+        hasDivider: index < uploadFoldersList.count - 1
+        onRemove: uploadFoldersList.remove(folder, index)
+    }
+}
