@@ -26,10 +26,8 @@ Page {
         id: priv
         objectName: "priv"
 
-        // The record whose removal waits for its confirmation, and its place in
-        // the list, so that only that entry goes even when its path repeats.
+        // The record whose removal waits for its confirmation.
         property var folderToRemove: null
-        property int indexToRemove: -1
         property bool hasUploadConfigChanged: false
         readonly property int removalPathMaxLength: 52
         readonly property url homeFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.HomeLocation)
@@ -44,10 +42,8 @@ Page {
         uploadFolders = uploadFolders.concat([folder]);
     }
 
-    // index: the record's place in the working list.
-    function openConfirmRemoval(folder, index) {
+    function openConfirmRemoval(folder) {
         priv.folderToRemove = folder;
-        priv.indexToRemove = index;
         removeConfirmationModal.text = TextHelper.fillStr(Texts.ManageUpload.Modals.RemoveUploadFolder.DESCRIPTION,
                                                           TextHelper.truncate(folder.path, priv.removalPathMaxLength));
         removeConfirmationModal.open();
@@ -83,9 +79,10 @@ Page {
     }
 
     function confirmRemoval() {
-        var index = priv.indexToRemove;
-        uploadFolders = uploadFolders.filter(function (record, at) {
-            return at !== index;
+        // A path listed twice is one folder: every record of it goes.
+        var path = priv.folderToRemove.path;
+        uploadFolders = uploadFolders.filter(function (record) {
+            return record.path !== path;
         });
         cancelRemoval();
         priv.hasUploadConfigChanged = true;
@@ -93,7 +90,6 @@ Page {
 
     function cancelRemoval() {
         priv.folderToRemove = null;
-        priv.indexToRemove = -1;
         removeConfirmationModal.close();
     }
 
@@ -130,7 +126,7 @@ Page {
             width: parent.width
             height: 313
             items: root.uploadFolders
-            onRemove: root.openConfirmRemoval(folder, index)
+            onRemove: root.openConfirmRemoval(folder)
         }
 
         DsButton {

@@ -385,7 +385,7 @@ Item {
             compare(confirmButton().enabled, false);
         }
 
-        function test_removal_takes_only_the_chosen_entry_of_a_repeated_path() {
+        function test_removal_takes_every_record_of_a_repeated_path() {
             app.temp = { uploadFolders: [{ path: "C:/a", code: "" }, { path: "C:/b", code: "" },
                                          { path: "C:/a", code: "NO_READ_PERMISSION" }],
                          unsavedChanges: true };
@@ -394,7 +394,7 @@ Item {
             mouseClick(findChild(rows()[2], "trashButton"));
             clickModalButton("removeConfirmationModal", "primary");
             tryCompare(modal("removeConfirmationModal"), "visible", false);
-            compare(view().uploadFolders, [{ path: "C:/a", code: "" }, { path: "C:/b", code: "" }]);
+            compare(view().uploadFolders, [{ path: "C:/b", code: "" }]);
             compare(scratchList.length, 3, "the scratch list is never edited in place");
             compare(priv().folderToRemove, null);
             compare(confirmButton().enabled, true);

@@ -8,8 +8,8 @@ ListView {
 
     property var items: []
 
-    // The trash button of a row was clicked: its record and its place in items.
-    signal remove(var folder, int index)
+    // The trash button of a row was clicked: its record.
+    signal remove(var folder)
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -24,6 +24,6 @@ ListView {
         width: uploadFoldersList.width - 12
         folder: modelData
         hasDivider: index < uploadFoldersList.count - 1
-        onRemove: uploadFoldersList.remove(folder, index)
+        onRemove: uploadFoldersList.remove(folder)
     }
 }
