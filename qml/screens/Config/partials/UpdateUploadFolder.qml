@@ -1,0 +1,73 @@
+import QtQuick 2.12
+import "../../../components"
+import "../../../constants/texts.js" as Texts
+
+// The chosen upload folders in one row: the single folder's path, or how
+// many there are. Only a single folder can be changed from here; a longer
+// list is edited on the upload folder list screen.
+Item {
+    id: root
+
+    // Folder records { path, code }, at least one.
+    property var folders: []
+    property bool isBlocked: false
+
+    // The user asks for another folder.
+    signal changeFolder()
+
+    QtObject {
+        id: priv
+
+        readonly property int count: root.folders ? root.folders.length : 0
+        readonly property bool isSingle: count === 1
+        readonly property bool hasError: count > 0 && root.folders.some(function (folder) {
+            return !!folder.code;
+        })
+        // Only a single folder in error explains itself on hover; a code
+        // without a text of its own has nothing to say.
+        readonly property string errorText: {
+            if (!isSingle || !hasError)
+                return "";
+            var texts = Texts.General.Tooltips.FolderErrors;
+            var code = root.folders[0].code;
+            return Object.prototype.hasOwnProperty.call(texts, code) ? texts[code] : "";
+        }
+    }
+
+    implicitWidth: priv.isSingle ? changeLink.x + changeLink.width : folderText.width
+    implicitHeight: Math.max(folderText.height, changeLink.height)
+
+    DsIconText {
+        id: folderText
+        objectName: "folderText"
+
+        anchors.verticalCenter: parent.verticalCenter
+        icon: priv.hasError ? "qrc:/images/alert-error.svg" : "qrc:/images/material-folder.svg"
+        text: priv.isSingle ? root.folders[0].path : priv.count + " pastas configuradas"
+        textMaxLength: 60
+    }
+
+    CustomToolTip {
+        id: errorToolTip
+        objectName: "errorToolTip"
+
+        x: 0
+        y: -height - 10
+        width: 140
+        text: priv.errorText
+        visible: folderText.isHovered && priv.errorText !== ""
+    }
+
+    DsLink {
+        id: changeLink
+        objectName: "changeFolderLink"
+
+        anchors.left: folderText.right
+        anchors.leftMargin: 16
+        anchors.verticalCenter: folderText.verticalCenter
+        visible: priv.isSingle
+        label: Texts.Config.CHANGE_FOLDER_BUTTON_LABEL
+        isBlocked: root.isBlocked
+        onClick: root.changeFolder()
+    }
+}
