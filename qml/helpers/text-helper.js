@@ -19,3 +19,15 @@ function truncate(text, maxLength) {
     var str = String(text);
     return str.length > maxLength ? str.slice(0, maxLength) + "..." : str;
 }
+
+// A folder chooser's URL as text in its "file:///" form with percent escapes
+// resolved, so that a folder named with "#", "%" or a backslash reaches the
+// same-folder test and the engine as it is named. A malformed escape is kept.
+function folderUrlText(folderUrl) {
+    var text = String(folderUrl);
+    try {
+        return decodeURIComponent(text);
+    } catch (malformed) {
+        return text;
+    }
+}

@@ -6,6 +6,7 @@ import "../../components"
 import "../../constants/addresses.js" as Address
 import "../../constants/colors.js" as Colors
 import "../../constants/texts.js" as Texts
+import "../../helpers/text-helper.js" as TextHelper
 import "../../helpers/validator.js" as Validator
 import "../../lib/google-analytics.js" as GA
 
@@ -77,7 +78,7 @@ Page {
 
     // What the upload chooser does with an accepted folder (a file URL).
     function acceptUploadFolder(folderUrl) {
-        var folder = priv.urlText(folderUrl);
+        var folder = TextHelper.folderUrlText(folderUrl);
         if (Validator.isSameFolder(folder, downloadFolder)) {
             openGenericErrorModal(Texts.Config.Modals.SameAsDownloadFolderError.TITLE,
                                   Texts.Config.Modals.SameAsDownloadFolderError.DESCRIPTION);
@@ -88,7 +89,7 @@ Page {
 
     // What the download chooser does with an accepted folder (a file URL).
     function acceptDownloadFolder(folderUrl) {
-        var folder = priv.urlText(folderUrl);
+        var folder = TextHelper.folderUrlText(folderUrl);
         var uploads = uploadFolders || [];
         var taken = uploads.some(function (upload) {
             return Validator.isSameFolder(folder, upload.path);
@@ -164,18 +165,6 @@ Page {
                 customWidth: 244
             }
         ]
-
-        // The chooser's folder as text in its "file:///" form, with percent
-        // escapes resolved, so that a folder named with "#", "%" or a blank
-        // reaches the same-folder test and the engine as it is named.
-        function urlText(folderUrl) {
-            var text = String(folderUrl);
-            try {
-                return decodeURIComponent(text);
-            } catch (malformed) {
-                return text;
-            }
-        }
 
         function openUrl(url) {
             Qt.openUrlExternally(url);

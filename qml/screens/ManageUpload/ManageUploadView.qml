@@ -55,8 +55,9 @@ Page {
         errorModal.open();
     }
 
-    // The accept path of the folder chooser; folder is its URL text.
-    function chooseFolder(folder) {
+    // The accept path of the folder chooser (a file URL).
+    function chooseFolder(folderUrl) {
+        var folder = TextHelper.folderUrlText(folderUrl);
         var modals = Texts.ManageUpload.Modals;
         if (Validator.isSameFolder(folder, downloadFolder)) {
             openErrorModal(modals.SameAsDownloadFolderError.TITLE, modals.SameAsDownloadFolderError.DESCRIPTION);
@@ -160,7 +161,7 @@ Page {
         title: "Adicionar Pasta de Upload"
         options: Platform.FolderDialog.ShowDirsOnly
         currentFolder: priv.homeFolder
-        onAccepted: root.chooseFolder(String(folder))
+        onAccepted: root.chooseFolder(folder)
     }
 
     DsModal {

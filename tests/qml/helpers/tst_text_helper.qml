@@ -37,4 +37,17 @@ TestCase {
     function test_truncate(data) {
         compare(TextHelper.truncate(data.text, data.max), data.result);
     }
+
+    function test_folderUrlText_data() {
+        return [
+            { tag: "plain", url: "file:///C:/dados", result: "file:///C:/dados" },
+            { tag: "escaped '#', '%' and blank", url: "file:///C:/a%20b%23c%25d", result: "file:///C:/a b#c%d" },
+            { tag: "escaped backslash", url: "file:///C:%5Cdados", result: "file:///C:\\dados" },
+            { tag: "malformed escape kept", url: "file:///C:/100%", result: "file:///C:/100%" }
+        ];
+    }
+
+    function test_folderUrlText(data) {
+        compare(TextHelper.folderUrlText(data.url), data.result);
+    }
 }

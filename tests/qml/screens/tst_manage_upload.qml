@@ -306,6 +306,12 @@ Item {
             compare(hitCount, 1, "a refusal sends no hit");
         }
 
+        function test_chosen_folder_reaches_the_bridge_as_named() {
+            openWith([["C:/a", ""]]);
+            view().chooseFolder("file:///C:/a b%23c%25d");
+            compare(validateCalls(), [["file:///C:/a b#c%d"]]);
+        }
+
         function test_accepted_folder_is_appended_with_the_folder_icon() {
             QmlBridge.downloadFolderPath = "C:/dados";
             openWith([["C:/a", "NO_VALID_FOLDER"]]);
