@@ -1,0 +1,15 @@
+import QtQuick 2.12
+import "../../../components"
+import "../../../constants/texts.js" as Texts
+import "../../../constants/colors.js" as Colors
+import "../../../helpers/text-helper.js" as TextHelper
+
+// Counter of the download card: documents downloaded.
+DsText {
+    property int totalDownloaded: 0
+
+    text: TextHelper.fillStr(Texts.Main.Download.STATUS_INFO, totalDownloaded)
+    color: Colors.BRAND_PRIMARY_DEFAULT
+    font.pixelSize: 14
+    lineHeight: 22
+}
