@@ -76,5 +76,10 @@ ApplicationWindow {
     Component.onDestruction: {
         GA.setClientId(clientService.getMacAddress());
         GA.endSession();
+        // The stack shows its screen without owning it: left alone, the
+        // screen would outlive the window, its timers and bindings running
+        // in a context that is gone.
+        if (stack.currentItem)
+            stack.currentItem.destroy();
     }
 }

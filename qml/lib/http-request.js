@@ -23,14 +23,6 @@ function queryString(query) {
     }).join("&");
 }
 
-function parseResponse(text) {
-    try {
-        return JSON.parse(text);
-    } catch (e) {
-        return text;
-    }
-}
-
 // POSTs options.body (default {}) as JSON to url with options.query appended
 // and options.headers added. The returned promise resolves with
 // { status, response } (response parsed as JSON when it parses) and rejects
@@ -40,13 +32,25 @@ function post(url, options) {
     var query = queryString(opts.query || {});
     var headers = opts.headers || {};
     var body = opts.body === undefined ? {} : opts.body;
+    // The reply may come after the importing document was destroyed. Names
+    // that the handler would look up then go through that document's dead
+    // context and can crash the engine, so the handler reaches nothing but
+    // what it closes over, taken here while the document lives.
+    var json = JSON;
+    var done = XMLHttpRequest.DONE;
 
     return new Promise(function (resolve, reject) {
         var xhr = new XMLHttpRequest();
         xhr.onreadystatechange = function () {
-            if (xhr.readyState !== XMLHttpRequest.DONE)
+            if (xhr.readyState !== done)
                 return;
-            var result = { status: xhr.status, response: parseResponse(xhr.responseText) };
+            var response = xhr.responseText;
+            try {
+                response = json.parse(response);
+            } catch (e) {
+                // Not JSON: the raw text is the response.
+            }
+            var result = { status: xhr.status, response: response };
             if (xhr.status === 0 || xhr.status >= 400)
                 reject(result);
             else
