@@ -1,0 +1,178 @@
+"""The application as the accessibility tree (AT-SPI) shows it: the tray's
+balloon notifications with their texts, and the window's controls by name.
+
+On an X11 desktop whose tray is an XEmbed host (trayer), Qt draws a balloon
+notification as a small window of its own; its title and message are labels
+that nothing but the accessibility tree reads back. The application must run
+with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on the session bus this process uses
+(a private one from dbus-run-session); the bus launcher of at-spi2-core is
+started on demand. Needs python3-gi and gir1.2-atspi-2.0, that is, the
+distribution's own interpreter.
+
+libatspi is used from one thread only: a watcher that polls the tree for
+balloons and runs the lookups the test asks for between two polls.
+"""
+
+import queue
+import subprocess
+import threading
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# A balloon stays about 5 s; a poll this often sees every one that is not
+# replaced within the same event-loop pass (which the desktop never shows).
+POLL_S = 0.05
+WINDOW_ROLE = "frame"
+LABEL_ROLE = "label"
+BUTTON_ROLE = "push button"
+
+
+class Balloon:
+    """One balloon notification as it was shown."""
+
+    def __init__(self, path, title, message, extents):
+        self.path = path
+        self.title = title
+        self.message = message
+        self.extents = extents  # x, y, width, height on the screen
+        self.seen = time.monotonic()
+
+    def __repr__(self):
+        return f"Balloon({self.title!r}, {self.message!r}, at {self.extents})"
+
+
+def _children(accessible):
+    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+
+
+def _extents(accessible):
+    box = accessible.get_extents(Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
+
+
+def _labels(accessible):
+    return [child.get_name() for child in _children(accessible)
+            if child.get_role_name() == LABEL_ROLE]
+
+
+class Watcher:
+    """Follows one application process: records every balloon it shows, in
+    order, and answers lookups of its window's controls."""
+
+    def __init__(self, pid, shots_dir=None):
+        self._pid = pid
+        self._shots_dir = shots_dir
+        self._balloons = []
+        self._current = None  # the balloon seen at the last poll
+        self._lock = threading.Lock()
+        self._calls = queue.Queue()
+        self._stopping = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def close(self):
+        self._stopping.set()
+        self._thread.join()
+
+    def balloons(self):
+        with self._lock:
+            return list(self._balloons)
+
+    def messages(self):
+        return [balloon.message for balloon in self.balloons()]
+
+    def button(self, name):
+        """The screen extents of the window's visible push button named name,
+        or None."""
+        return self._call(lambda app: self._find_button(app, name))
+
+    def _call(self, fn):
+        done = queue.Queue()
+        self._calls.put((fn, done))
+        ok, value = done.get()
+        if not ok:
+            raise value
+        return value
+
+    def _application(self):
+        desktop = Atspi.get_desktop(0)
+        for app in _children(desktop):
+            try:
+                if app.get_process_id() == self._pid:
+                    return app
+            except GLib.Error:
+                pass
+        return None
+
+    def _run(self):
+        while not self._stopping.is_set():
+            try:
+                app = self._application()
+                if app is not None:
+                    self._look_for_balloon(app)
+            except GLib.Error:
+                # The tree changed under the walk (a balloon went away);
+                # the next poll sees the new state.
+                app = None
+            while True:
+                try:
+                    fn, done = self._calls.get_nowait()
+                except queue.Empty:
+                    break
+                try:
+                    done.put((True, fn(app)))
+                except Exception as failure:  # handed to the caller
+                    done.put((False, failure))
+            time.sleep(POLL_S)
+
+    def _look_for_balloon(self, app):
+        """Records the balloon shown now when it is another one than at the
+        last poll. A balloon that replaces another at once may take over its
+        object path (Qt hands out freed ids again), so a balloon is told
+        apart by its path and its texts, and one that went away is
+        forgotten."""
+        shown = None
+        for top in _children(app):
+            if top.get_role_name() == WINDOW_ROLE:
+                continue
+            labels = _labels(top)
+            if len(labels) == 2:
+                shown = top
+                break
+        if shown is None:
+            self._current = None
+            return
+        key = (shown.path, *labels)
+        if key == self._current:
+            return
+        balloon = Balloon(shown.path, labels[0], labels[1], _extents(shown))
+        self._save_shot(balloon)
+        with self._lock:
+            self._balloons.append(balloon)
+        self._current = key
+
+    def _save_shot(self, balloon):
+        if not self._shots_dir:
+            return
+        x, y, w, h = balloon.extents
+        name = f"{self._shots_dir}/notification-{len(self._balloons) + 1}.png"
+        subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", name],
+                       capture_output=True)
+
+    @staticmethod
+    def _find_button(app, name):
+        if app is None:
+            return None
+        pending = [top for top in _children(app) if top.get_role_name() == WINDOW_ROLE]
+        while pending:
+            node = pending.pop()
+            if node.get_role_name() == BUTTON_ROLE and node.get_name() == name:
+                states = node.get_state_set()
+                if states.contains(Atspi.StateType.SHOWING):
+                    return _extents(node)
+            pending.extend(_children(node))
+        return None

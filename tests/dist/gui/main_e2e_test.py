@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""End-to-end session on the main screen: a login through the real window,
+then the fake engine scripted through processing, sending finished with
+document errors, downloading finished, the connection lost and the session
+lost, one status tick of the application after the other, while its upload
+folder has lost its read permission. Screenshots of the
+main screen in each state and of each tour step go to the artifacts
+directory; the tray's notifications are read as the desktop shows them, from
+the accessibility tree, and checked against what each tick must announce.
+
+Run by CTest in a network namespace of its own, on a virtual display, inside
+a private D-Bus session (the accessibility bus is started on it):
+
+    main_e2e_test.py --app PATH --engine PATH --favicon PATH --artifacts DIR
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import accessibility  # noqa: E402
+import desktop  # noqa: E402
+from app_e2e_test import ENGINE_REQUESTS, ENGINE_SCRIPT, Failed, Run, check  # noqa: E402
+from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD  # noqa: E402
+from login_e2e_test import type_into, wait_for_screen, window_of  # noqa: E402
+
+EMAIL = "ana@veldana.example"
+PASSWORD = "s3nh@"
+TITLE = "Trevolin"
+
+STARTING = "Iniciando aplicativo..."
+UPLOAD_FINISHED = "O envio dos documentos terminou"
+DOWNLOAD_FINISHED = "O download dos documentos terminou"
+CONNECTION_LOST = "Sem conexão com a internet"
+
+# A balloon shows within moments of the tick that decided it; a tick that
+# announces nothing is watched this long for a stray one.
+QUIET_S = 1.5
+# How far a balloon's arrow may reach out to the icon it points at.
+ARROW_REACH = 24
+# Lets the window draw a tick's values before its screenshot.
+SETTLE_S = 0.8
+
+TOUR_INVITATION = "Começar o Tour"
+TOUR_NEXT = "Avançar"
+TOUR_LAST = "Finalizar"
+TOUR_STEPS = 6
+
+
+def status(upload, download, sent=0, total=0, document_error=False, downloaded=0):
+    return {"reply": {"Error": "",
+                      "Upload": {"ProcessingStatus": upload, "TotalDocuments": total,
+                                 "TotalSent": sent, "HasDocumentError": document_error},
+                      "Download": {"ProcessingStatus": download,
+                                   "TotalDownloaded": downloaded}}}
+
+
+IDLE = status("STATUS_DEFAULT", "STATUS_DEFAULT")
+
+# The session, one state per status tick: (name, engine script, the
+# notification the tick must show or None). The tray's flags make the order
+# matter: a finished direction is announced once until it processes again,
+# the lost connection once until either direction processes again.
+SESSION = [
+    ("processing",
+     status("STATUS_PROCESSING", "STATUS_PROCESSING", sent=3, total=10, downloaded=7),
+     None),
+    ("upload-finished-document-errors",
+     status("STATUS_FINISHED", "STATUS_PROCESSING", sent=8, total=10, document_error=True,
+            downloaded=9),
+     UPLOAD_FINISHED),
+    ("download-finished",
+     status("STATUS_FINISHED", "STATUS_FINISHED", sent=8, total=10, document_error=True,
+            downloaded=12),
+     DOWNLOAD_FINISHED),
+    ("connection-lost",
+     status("STATUS_ERROR_CONNECTION", "STATUS_ERROR_CONNECTION", sent=8, total=10),
+     CONNECTION_LOST),
+    ("connection-still-lost",
+     status("STATUS_ERROR_CONNECTION", "STATUS_ERROR_CONNECTION", sent=8, total=10),
+     None),
+]
+
+# The engine forgets the session: the tick that learns of it shows nothing
+# yet (the screen reads the account of the tick before), the next one does.
+SESSION_LOST_STATUS = status("STATUS_FINISHED", "STATUS_FINISHED", sent=10, total=10,
+                             downloaded=12)
+SESSION_LOST_BUTTON = "Ir para Login"
+FOLDER_UNREADABLE = {"CHECK_UPLOAD_FOLDERS_CMD": {"reply": {
+    "Error": "", "Folders": [{"Code": "NO_READ_PERMISSION", "Path": "/home/usuario/Documentos"}]}}}
+LOGGED_OUT_INFO = {"reply": {"Error": "", "ClientWebDetailLink": "",
+                             "ClientHostname": "fake-engine-host", "UploadFolders": None,
+                             "DownloadFolder": "", "UserEmail": "", "IsAuthenticated": False,
+                             "LogsPath": "/tmp/fake-engine/logs", "IsMainTourViewed": True,
+                             "IsConfigTourViewed": True}}
+
+
+class Session:
+    def __init__(self, args, host):
+        self.args = args
+        self.host = host
+        self.shots = args.artifacts
+        os.makedirs(self.shots, exist_ok=True)
+        # Accessibility is switched on for the application only.
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.run = Run(args, engine_script={"state": {"authenticated": False},
+                                            "GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE})
+        self.watcher = accessibility.Watcher(self.run.process.pid, self.shots)
+        self.window = None
+
+    def close(self):
+        self.watcher.close()
+        self.run.close()
+
+    def script(self, script):
+        with open(self.run.path(ENGINE_SCRIPT), "w") as out:
+            json.dump(script, out)
+
+    def requests(self):
+        with open(self.run.path(ENGINE_REQUESTS)) as log:
+            return [json.loads(line) for line in log if line.endswith("\n")]
+
+    def at_next_tick(self, script):
+        """Scripts the engine, then waits for the first status tick that
+        read the new script: the engine logs a request before it reads its
+        script, so a status request logged after the write has the new one."""
+        self.script(script)
+        written = len(self.run.request_names())
+        desktop.wait_for("a status tick", lambda: "GET_CLIENT_STATUS_CMD" in
+                         self.run.request_names()[written:], limit=2 * desktop.WAIT_LIMIT_S)
+
+    def screenshot(self, name):
+        path = os.path.join(self.shots, f"{name}.png")
+        subprocess.run(["import", "-window", self.window, path], check=True, capture_output=True)
+
+    def click_button(self, name):
+        extents = desktop.wait_for(f'the button "{name}"', lambda: self.watcher.button(name))
+        x, y, w, h = extents
+        desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+
+    def expect_notification(self, known, message):
+        """Checks the balloons shown since known were counted: message alone,
+        or none at all."""
+        if message is None:
+            time.sleep(QUIET_S)
+            shown = self.watcher.balloons()[known:]
+            check(not shown, f"no notification expected, shown {shown}")
+            return
+        try:
+            desktop.wait_for(f'the notification "{message}"',
+                             lambda: len(self.watcher.balloons()) > known)
+        except TimeoutError:
+            raise Failed(f'no notification "{message}"; shown so far {self.watcher.balloons()}')
+        time.sleep(QUIET_S)
+        shown = self.watcher.balloons()[known:]
+        check([b.message for b in shown] == [message] and shown[0].title == TITLE,
+              f'expected the notification "{message}", shown {shown}')
+        self.check_beside_icon(shown[0])
+
+    def check_beside_icon(self, balloon):
+        """The balloon points at the tray icon: it stands just below it and
+        reaches it sideways (the desktop may shift it to stay on the screen;
+        its arrow spans the rest)."""
+        ix, iy, iw, ih = desktop.geometry(self.host.wait_for_icon(self.run.process.pid))
+        x, y, w, h = balloon.extents
+        centre = ix + iw // 2
+        aside = max(0, x - centre, centre - (x + w))
+        check(aside <= ARROW_REACH and iy <= y <= iy + ih + ARROW_REACH,
+              f"{balloon} does not point at the tray icon at {(ix, iy, iw, ih)}")
+
+    def login(self):
+        self.window = desktop.wait_for("the window", lambda: window_of(self.run.process.pid))
+        wait_for_screen(self.window, "Splash")
+        wait_for_screen(self.window, "login")
+        desktop.xdotool("windowfocus", "--sync", self.window)
+        type_into(self.window, EMAIL_FIELD, EMAIL)
+        type_into(self.window, PASSWORD_FIELD, PASSWORD)
+        desktop.xdotool("key", "Return")
+
+    def tour(self):
+        """The invitation, then every step to the end. Each step places its
+        card anew, so a step is told from the one before by where its
+        forward button stands."""
+        desktop.wait_for("the tour invitation", lambda: self.watcher.button(TOUR_INVITATION))
+        time.sleep(SETTLE_S)
+        self.screenshot("main-tour-invitation")
+        self.click_button(TOUR_INVITATION)
+        before = None
+        for step in range(1, TOUR_STEPS + 1):
+            label = TOUR_LAST if step == TOUR_STEPS else TOUR_NEXT
+            before = desktop.wait_for(
+                f"tour step {step}",
+                lambda: (at := self.watcher.button(label)) and at != before and at)
+            time.sleep(SETTLE_S)
+            self.screenshot(f"main-tour-step-{step}")
+            self.click_button(label)
+        desktop.wait_for("the end of the tour", lambda: not self.watcher.button(TOUR_LAST))
+        marks = [r for r in self.requests() if r.get("Name") == "UPDATE_TOUR_CMD"]
+        check(marks == [{"Name": "UPDATE_TOUR_CMD", "Type": "TOUR_MAIN"}],
+              f"the main tour marked viewed once, sent {marks}")
+
+    def drive(self):
+        for name, script, message in SESSION:
+            known = len(self.watcher.balloons())
+            self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": script})
+            self.expect_notification(known, message)
+            self.screenshot(f"main-{name}")
+
+        # The tick that learns of the lost session shows nothing yet: the
+        # screen reads the account of the tick before. The next one does.
+        known = len(self.watcher.balloons())
+        lost = {**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": SESSION_LOST_STATUS,
+                "GET_CLIENT_INFO_CMD": LOGGED_OUT_INFO}
+        self.at_next_tick(lost)
+        time.sleep(QUIET_S)
+        check(not self.watcher.button(SESSION_LOST_BUTTON),
+              "the session-lost modal opened at the tick that learned of it")
+        self.at_next_tick(lost)
+        desktop.wait_for("the session-lost modal", lambda: self.watcher.button(SESSION_LOST_BUTTON))
+        time.sleep(SETTLE_S)
+        self.screenshot("main-session-lost")
+        check(len(self.watcher.balloons()) == known,
+              f"finished directions announced again: {self.watcher.balloons()[known:]}")
+
+        # The upload folder lost its read permission, as the engine would
+        # report it, but the screen checks its folders only every 30
+        # minutes, the first time one full period after it opened.
+        check("CHECK_UPLOAD_FOLDERS_CMD" not in self.run.request_names(),
+              "the folders were checked before one period had passed")
+
+
+def session(args, host):
+    run = Session(args, host)
+    try:
+        desktop.wait_for(f'the notification "{STARTING}"',
+                         lambda: STARTING in run.watcher.messages())
+        run.login()
+        run.tour()
+        run.drive()
+        status_code = run.run.quit_through_tray(host)
+        check(status_code == 0, f"exit status {status_code}")
+    finally:
+        run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--favicon", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    args.app = os.path.abspath(args.app)
+
+    host = desktop.TrayHost()
+    try:
+        session(args, host)
+    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED main session: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        host.close()
+    print("passed main session")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
