@@ -1,6 +1,7 @@
 """A headless desktop for driving the application from outside: a tray host
-(trayer) on the current X display, and the tray menu clicked through xdotool.
-Shared by the end-to-end tests, the demo and the start-up benchmark."""
+(trayer) on the current X display, the tray menu clicked and the folder
+chooser driven through xdotool, windows read back as pixels. Shared by the
+end-to-end tests, the demo and the start-up benchmark."""
 
 import os
 import subprocess
@@ -12,6 +13,22 @@ WAIT_LIMIT_S = 30.0
 POLL_S = 0.05
 # A click that came before the icon could take it is repeated after this.
 MENU_RETRY_S = 1.0
+# Backspaces that bring a folder chooser from wherever it opens to the top
+# of the file system (one more at the top does nothing).
+CHOOSER_MAX_DEPTH = 16
+# A keyboard search in a folder chooser's list that selects nothing (the
+# list still being read) is typed again after this; longer than the pause
+# after which Qt's item views start a new search (400 ms).
+CHOOSER_SEARCH_RETRY_S = 1.0
+# The selection colour of Qt's own widgets (Fusion style), and the share of
+# a chooser's width, from its right edge, where only the folder list has it
+# (its side bar marks the folder shown in that colour as well).
+SELECTION_RGB = (0x30, 0x8C, 0xC6)
+LIST_SHARE = 0.6
+# A selected row of the list is far more than this (counting every second
+# pixel across and down); text never is.
+SELECTION_PIXELS = 250
+SELECTION_STEP = 2
 
 
 def wait_for(what, predicate, limit=WAIT_LIMIT_S):
@@ -76,6 +93,89 @@ class TrayHost:
                 return None
         wait_for("the tray menu", menu_shown)
         xdotool("key", *(["Up"] * entry_from_bottom), "Return")
+
+
+def window_titled(pid, title):
+    """The visible window of process pid whose title is exactly title, or None.
+    (Without --all, xdotool would match either the process or the name.)"""
+    found = xdotool("search", "--all", "--onlyvisible", "--pid", str(pid),
+                    "--name", f"^{title}$")
+    return found[0] if found else None
+
+
+def choose_folder(pid, title, path):
+    """Chooses the folder at the absolute path in the folder chooser titled
+    title, and waits for the chooser to close.
+
+    Without a platform theme the application's chooser is Qt's own file
+    dialog. It reports as chosen the folder it is showing, not one selected
+    or typed in its name field; and the folder it opens in depends on what
+    the process did before (on its first showing it ignores the folder it
+    was asked to open in). So the chooser is walked as a keyboard user would:
+    in its folder list (before the name field in the focus chain), Backspace
+    up to the top, then from the root each folder of the path found by a
+    keyboard search and entered with Return; last, the dialog accepted with
+    the name field empty. A name is searched by its first word (a blank
+    would select the row in Qt's views), which must be unique beside it."""
+    dialog = wait_for(f'the folder chooser "{title}"', lambda: window_titled(pid, title))
+    xdotool("windowfocus", "--sync", dialog)
+    xdotool("key", "shift+Tab", *(["BackSpace"] * CHOOSER_MAX_DEPTH))
+    for name in ["/"] + path.strip("/").split("/"):
+        def found():
+            xdotool("type", name.split(" ")[0])
+            try:
+                return wait_for(f'"{name}" selected', lambda: list_selection(dialog),
+                                limit=CHOOSER_SEARCH_RETRY_S)
+            except TimeoutError:
+                return False
+        wait_for(f'"{name}" in the list of the folder chooser "{title}"', found)
+        xdotool("key", "Return")
+        wait_for(f'"{name}" entered', lambda: not list_selection(dialog))
+    xdotool("key", "Tab", "Return")
+    wait_for(f'the folder chooser "{title}" to close', lambda: not window_titled(pid, title))
+
+
+def list_selection(dialog):
+    """True when a row of the chooser's folder list is selected."""
+    width, height, rgb = grab(dialog)
+    left = int(width * (1 - LIST_SHARE))
+    return count_colour((width, height, rgb), (left, 0, width - left, height),
+                        SELECTION_RGB, 0, SELECTION_STEP) >= SELECTION_PIXELS
+
+
+def grab(window):
+    """The window's pixels as (width, height, rgb bytes), read from a PPM."""
+    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                          capture_output=True, check=True).stdout
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
+def count_colour(shot, area, colour, tolerance, step=1):
+    """How many pixels of area (x, y, width, height) of shot are colour, each
+    channel within tolerance; with step, of every step-th pixel across and
+    down (a large area is read faster)."""
+    return len(colour_points(shot, area, colour, tolerance, step))
+
+
+def colour_points(shot, area, colour, tolerance, step=1):
+    width, height, rgb = shot
+    x0, y0, w, h = area
+    points = []
+    for y in range(max(y0, 0), min(y0 + h, height), step):
+        row = y * width
+        for x in range(max(x0, 0), min(x0 + w, width), step):
+            i = (row + x) * 3
+            if all(abs(rgb[i + c] - colour[c]) <= tolerance for c in range(3)):
+                points.append((x, y))
+    return points
 
 
 def geometry(window):

@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""End-to-end first configuration through the real window: a login to an
+engine with nothing configured, the configuration screen, an upload and a
+download folder chosen in the real folder chooser, a look at the upload
+folder list, "Salvar", and the main screen; the fake engine's request log
+read afterwards. Screenshots of the screens go to the artifacts directory.
+Run by CTest on a virtual display and in a network namespace of its own.
+
+    config_e2e_test.py --app PATH --engine PATH --favicon PATH --artifacts DIR
+
+The folders live in a home folder of the run's own, under which Qt also
+keeps its file dialog's state.
+The tours count as viewed, so no invitation covers the screens. Screens are
+told apart by what stands where the layout puts it: the cards of the
+configuration and main screens, the main screen's button at the bottom
+right, the configuration screen's "Salvar".
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from app_e2e_test import ENGINE_REQUESTS, Failed, Run, check  # noqa: E402
+from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD, click, type_into  # noqa: E402
+from login_e2e_test import wait_for_screen, window_of  # noqa: E402
+
+UPLOAD_FOLDER = "Notas fiscais"
+DOWNLOAD_FOLDER = "Documentos baixados"
+UPLOAD_CHOOSER = "Escolha o diretório de upload"
+DOWNLOAD_CHOOSER = "Escolha o diretório de download"
+EMAIL = "ana@veldana.example"
+
+NOT_CONFIGURED = {"state": {"authenticated": False, "uploadFolders": [], "downloadFolder": "",
+                            "mainTourViewed": True, "configTourViewed": True}}
+
+# Window pixels. The content stands 32 inside the window (40 at the bottom);
+# the header is 24 high; the title 52 below it, 19 high; the upload card 24
+# below the title and the download card 8 below that one, each 138 high.
+HEADER = (32, 32, 160, 24)
+LOGO_RGB = (0x1D, 0x41, 0x6E)
+LOGO_PIXELS = 300
+UPLOAD_CARD = (32, 32 + 24 + 52 + 19 + 24, 606, 138)
+DOWNLOAD_CARD = (32, UPLOAD_CARD[1] + 138 + 8, 606, 138)
+CARD_RGB = (0xF5, 0xF5, 0xF5)
+# Most of a card is its background (over 5000 of its pixels, reading every
+# fourth across and down); a veil over the window darkens it all.
+CARD_STEP = 4
+CARD_PIXELS = 3500
+
+
+def card_row(card):
+    """A point inside a card's "Selecionar pasta": the bottom row is 24 above
+    the card's bottom and 16 from its left, its button 32 high."""
+    x, y, _, h = card
+    return x + 16 + 40, y + h - 24 - 16
+
+
+def gear(card):
+    """The gear: 16 from the card's right edge, centred on the card's title
+    (16 from the top, line height 24), 24 wide."""
+    x, y, w, _ = card
+    return x + w - 16 - 12, y + 16 + 12
+
+
+# The buttons in the bottom corners: 32 high, their bottom 40 above the
+# window's. "Salvar" stands at the right; the main screen's wider
+# "Ver detalhes no Veldana" reaches further left, where nothing of the
+# configuration screen stands.
+BUTTON_Y = 524 - 40 - 16
+SAVE = (638 - 30, BUTTON_Y)
+SAVE_AREA = (638 - 50, BUTTON_Y - 8, 50, 16)
+SAVE_ENABLED_RGB = (0x47, 0xC6, 0x61)
+SAVE_DISABLED_RGB = (0xD0, 0xD0, 0xD0)
+MAIN_BUTTON_AREA = (440, BUTTON_Y - 8, 110, 16)
+BUTTON_RGB = (0x20, 0x74, 0xBA)
+BUTTON_PIXELS = 600
+# The primary button of a modal: the same blue, in the window's middle.
+MODAL_AREA = (100, 60, 470, 424)
+# A button's fill is one colour; text and edges blend into others.
+SOLID = 4
+# Fechar, an inline button in the bottom left corner.
+CLOSE = (32 + 20, BUTTON_Y)
+COLOUR_TOLERANCE = 24
+
+
+def colour(shot, area, rgb, tolerance=COLOUR_TOLERANCE):
+    return desktop.count_colour(shot, area, rgb, tolerance)
+
+
+def save_looks(shot, rgb):
+    return colour(shot, SAVE_AREA, rgb, SOLID) > 0
+
+
+def with_unsaved_choice(shot):
+    return is_config(shot) and save_looks(shot, SAVE_ENABLED_RGB)
+
+
+def card_background(shot, card):
+    return desktop.count_colour(shot, card, CARD_RGB, 2, CARD_STEP) >= CARD_PIXELS
+
+
+def cards_shown(shot):
+    return (colour(shot, HEADER, LOGO_RGB) >= LOGO_PIXELS
+            and card_background(shot, UPLOAD_CARD) and card_background(shot, DOWNLOAD_CARD))
+
+
+def is_config(shot):
+    return cards_shown(shot) and colour(shot, MAIN_BUTTON_AREA, BUTTON_RGB) < BUTTON_PIXELS
+
+
+def is_main(shot):
+    return cards_shown(shot) and colour(shot, MAIN_BUTTON_AREA, BUTTON_RGB) >= BUTTON_PIXELS
+
+
+def is_manage_upload(shot):
+    """The list screen has neither cards nor logo, and "Confirmar", where
+    "Salvar" stands on the configuration screen, is disabled until the list
+    changes."""
+    return (not card_background(shot, UPLOAD_CARD) and colour(shot, HEADER, LOGO_RGB) < LOGO_PIXELS
+            and colour(shot, SAVE_AREA, SAVE_DISABLED_RGB, SOLID) > 0)
+
+
+def settle(window, what, predicate, still=True):
+    """Waits until predicate holds for two pictures of the window in a row,
+    and, when still, until the two are the same (a screen sliding in moves,
+    a spinner never stands still); returns the last picture."""
+    seen = []
+
+    def settled():
+        shot = desktop.grab(window)
+        seen.append(predicate(shot) and shot)
+        if len(seen) > 1 and seen[-2] and seen[-1] and (not still or seen[-2] == seen[-1]):
+            return seen[-1]
+        return None
+    return desktop.wait_for(what, settled)
+
+
+def screenshot(window, directory, name):
+    subprocess.run(["import", "-window", window, os.path.join(directory, name)], check=True)
+
+
+def requests(run, name):
+    try:
+        with open(run.path(ENGINE_REQUESTS)) as log:
+            lines = [json.loads(line) for line in log if line.endswith("\n")]
+    except FileNotFoundError:
+        return []
+    return [line for line in lines if line.get("Name") == name]
+
+
+def wait_for_request(run, name):
+    return desktop.wait_for(name, lambda: requests(run, name))[-1]
+
+
+def sent_path(folder):
+    """A folder as the application sends it: its address "file://" + folder
+    less the prefix "file:///", which takes a POSIX path's leading slash with
+    it (the engine runs on Windows, where "file:///C:/dados" gives "C:/dados")."""
+    return folder[1:]
+
+
+def choose(run, window, card, chooser, folder, kind):
+    """Opens a card's chooser, chooses folder and checks what the engine is
+    asked to validate."""
+    click(window, card_row(card))
+    desktop.choose_folder(run.process.pid, chooser, folder)
+    request = wait_for_request(run, f"VALIDATE_{kind}_FOLDER_CMD")
+    check(request.get("Path") == sent_path(folder),
+          f"{kind.lower()} folder sent for validation: {request}")
+
+
+def confirm_modal(window):
+    """Clicks the primary button of the modal that veils the window."""
+    shot = settle(window, "a modal", lambda s: not card_background(s, UPLOAD_CARD)
+                  and desktop.colour_points(s, MODAL_AREA, BUTTON_RGB, SOLID, 2))
+    points = desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID)
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    click(window, ((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2))
+
+
+def first_configuration(args, host, home):
+    upload, download = os.path.join(home, UPLOAD_FOLDER), os.path.join(home, DOWNLOAD_FOLDER)
+    run = Run(args, engine_script=NOT_CONFIGURED)
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        wait_for_screen(window, "login")
+        desktop.xdotool("windowfocus", "--sync", window)
+        type_into(window, EMAIL_FIELD, EMAIL)
+        type_into(window, PASSWORD_FIELD, "s3nh@")
+        desktop.xdotool("key", "Return")
+
+        # Nothing configured: the login ends on the configuration screen,
+        # "Salvar" disabled until something is chosen.
+        shot = settle(window, "the configuration screen", is_config)
+        check(save_looks(shot, SAVE_DISABLED_RGB), '"Salvar" is enabled before any choice')
+        screenshot(window, args.artifacts, "config-first.png")
+
+        choose(run, window, UPLOAD_CARD, UPLOAD_CHOOSER, upload, "UPLOAD")
+        settle(window, "the chosen upload folder", with_unsaved_choice)
+
+        # The upload card's gear opens the folder list; "Fechar" without a
+        # change goes straight back, to the choice not saved yet.
+        click(window, gear(UPLOAD_CARD))
+        settle(window, "the upload folder list", is_manage_upload)
+        screenshot(window, args.artifacts, "manage-upload.png")
+        click(window, CLOSE)
+        settle(window, "the configuration screen with the choice", with_unsaved_choice)
+
+        choose(run, window, DOWNLOAD_CARD, DOWNLOAD_CHOOSER, download, "DOWNLOAD")
+        # An accepted download folder opens the web download settings;
+        # "Continuar assim" keeps them.
+        confirm_modal(window)
+        settle(window, "both folders chosen", with_unsaved_choice)
+        screenshot(window, args.artifacts, "config-chosen.png")
+        check(not requests(run, "SAVE_CONFIGS_CMD"), "saved before \"Salvar\"")
+
+        click(window, SAVE)
+        saved = wait_for_request(run, "SAVE_CONFIGS_CMD")
+        expected = {"Name": "SAVE_CONFIGS_CMD",
+                    "UploadFolders": [sent_path(upload)], "DownloadFolder": sent_path(download)}
+        check(list(saved.items()) == list(expected.items()),
+              f"saved {saved}, expected {expected}")
+        settle(window, "the main screen", is_main, still=False)
+        screenshot(window, args.artifacts, "main-after-config.png")
+        check(len(requests(run, "SAVE_CONFIGS_CMD")) == 1, "saved more than once")
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+    finally:
+        run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--favicon", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    args.app = os.path.abspath(args.app)
+
+    os.makedirs(args.artifacts, exist_ok=True)
+
+    # The choosers are asked to open in the home folder; Qt keeps their
+    # state under it.
+    home = tempfile.mkdtemp(prefix="trevolin-e2e-home-")
+    for folder in (UPLOAD_FOLDER, DOWNLOAD_FOLDER):
+        os.mkdir(os.path.join(home, folder))
+    os.environ["HOME"] = home
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
+
+    host = desktop.TrayHost()
+    try:
+        first_configuration(args, host, home)
+    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED first configuration: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        host.close()
+        shutil.rmtree(home, ignore_errors=True)
+    print("passed first configuration")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
