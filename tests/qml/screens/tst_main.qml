@@ -531,11 +531,14 @@ Item {
         function test_folder_checks_run_only_for_configured_directions(data) {
             QmlBridge.uploadFolderPaths = data.uploads;
             QmlBridge.downloadFolderPath = data.download;
+            var opened = Date.now();
             presenter = createTemporaryObject(mainComponent, app, { tourDelayMs: 10, folderCheckIntervalMs: 150 });
             // The folder read at opening is the one checked.
             QmlBridge.downloadFolderPath = "C:/elsewhere";
             wait(40);
-            compare(BridgeCalls.calls.length, 0, "nothing before one full interval");
+            // On a starved machine the interval may already be over; only judge when it is not.
+            if (Date.now() - opened < 150)
+                compare(BridgeCalls.calls.length, 0, "nothing before one full interval");
             tryVerify(function () {
                 return (!data.upload || BridgeCalls.callsOf("checkUploadFolders").length >= 2)
                         && (!data.downloadChecked || BridgeCalls.callsOf("validateDownloadFolder").length >= 2);
