@@ -647,6 +647,28 @@ Item {
             compare(btnSave().text, "Salvar");
         }
 
+        // However wide the font draws a path of 60 characters, the link
+        // stays inside the card: the path gives way.
+        function test_a_wide_path_leaves_the_link_inside_the_card() {
+            var widePath = "C:/" + "W".repeat(57);
+            open({ download: widePath }, { uploadFolders: [{ path: widePath, code: null }], unsavedChanges: true });
+            [uploadCard(), downloadCard()].forEach(function (card) {
+                var row = rowOf(card);
+                var label = findChild(rowText(card), "label");
+                compare(label.text, widePath);
+                verify(label.truncated, "the path is elided");
+                var link = findChild(row, "changeFolderLink");
+                var linkEnd = link.mapToItem(card, link.width, 0).x;
+                verify(linkEnd <= card.width - 16, "link ends at " + linkEnd + " in a card of " + card.width);
+            });
+
+            // A short path is drawn whole, the link right after it.
+            QmlBridge.downloadFolderPath = "D:/out";
+            var shortLabel = findChild(rowText(downloadCard()), "label");
+            verify(!shortLabel.truncated);
+            compare(shortLabel.width, shortLabel.implicitWidth);
+        }
+
         function test_download_card_with_a_folder() {
             var longPath = "D:/" + "0123456789".repeat(6) + "/fim";
             open({ download: longPath });

@@ -73,6 +73,7 @@ Card {
         id: folderRow
 
         UpdateDownloadFolder {
+            maxWidth: root.width - 2 * bottomRow.anchors.leftMargin
             folder: root.folder
             isBlocked: root.isBlocked
             onChangeFolder: root.selectFolder()

@@ -8,6 +8,9 @@ Item {
 
     property string folder
     property bool isBlocked: false
+    // The room the card leaves for the row: a path too wide for it is elided
+    // so that the link stays inside the card.
+    property real maxWidth: Infinity
 
     // The user asks for another folder.
     signal changeFolder()
@@ -20,6 +23,7 @@ Item {
         objectName: "folderText"
 
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, root.maxWidth - changeLink.anchors.leftMargin - changeLink.width)
         icon: "qrc:/images/material-folder.svg"
         text: root.folder
         textMaxLength: 60

@@ -11,6 +11,9 @@ Item {
     // Folder records { path, code }, at least one.
     property var folders: []
     property bool isBlocked: false
+    // The room the card leaves for the row: a path too wide for it is elided
+    // so that the link stays inside the card.
+    property real maxWidth: Infinity
 
     // The user asks for another folder.
     signal changeFolder()
@@ -42,6 +45,8 @@ Item {
         objectName: "folderText"
 
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, priv.isSingle ? root.maxWidth - changeLink.anchors.leftMargin - changeLink.width
+                                                     : root.maxWidth)
         icon: priv.hasError ? "qrc:/images/alert-error.svg" : "qrc:/images/material-folder.svg"
         text: priv.isSingle ? root.folders[0].path : priv.count + " pastas configuradas"
         textMaxLength: 60

@@ -107,6 +107,7 @@ Card {
         id: folderRow
 
         UpdateUploadFolder {
+            maxWidth: root.width - 2 * bottomRow.anchors.leftMargin
             folders: root.folders
             isBlocked: root.isBlocked
             onChangeFolder: root.selectFolder()
