@@ -66,14 +66,21 @@ Page {
         priv.isSavingConfigs = !priv.isSavingConfigs;
     }
 
+    // Each chooser opens in the home folder, not where the last one was
+    // left. The folder is set again once the chooser is open: the desktop's
+    // fallback chooser only exists from then on and ignores the earlier one.
+    function openFolderDialog(dialog) {
+        dialog.currentFolder = priv.homeFolder;
+        dialog.open();
+        dialog.currentFolder = priv.homeFolder;
+    }
+
     function openUploadFolderDialog() {
-        uploadFolderDialog.currentFolder = priv.homeFolder;
-        uploadFolderDialog.open();
+        openFolderDialog(uploadFolderDialog);
     }
 
     function openDownloadFolderDialog() {
-        downloadFolderDialog.currentFolder = priv.homeFolder;
-        downloadFolderDialog.open();
+        openFolderDialog(downloadFolderDialog);
     }
 
     // What the upload chooser does with an accepted folder (a file URL).

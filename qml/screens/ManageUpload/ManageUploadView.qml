@@ -74,9 +74,13 @@ Page {
         root.addUploadFolder(folder);
     }
 
+    // The chooser opens in the home folder, not where it was last left. The
+    // folder is set again once the chooser is open: the desktop's fallback
+    // chooser only exists from then on and ignores the earlier one.
     function openAddFolderDialog() {
         addFolderDialog.currentFolder = priv.homeFolder;
         addFolderDialog.open();
+        addFolderDialog.currentFolder = priv.homeFolder;
     }
 
     function confirmRemoval() {
