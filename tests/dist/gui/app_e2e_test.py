@@ -50,7 +50,7 @@ def check(condition, message):
 class Run:
     """One run of the application in a fresh working directory."""
 
-    def __init__(self, args, with_store=True, with_engine=True, engine_script=None):
+    def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None):
         self.args = args
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
@@ -65,10 +65,10 @@ class Run:
             with open(os.path.join(self.dir, ENGINE_SCRIPT), "w") as script:
                 json.dump(engine_script, script)
         self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
-        env = dict(os.environ)
+        app_env = dict(os.environ, **(env or {}))
         # Nothing along the search path may stand in for a missing engine.
-        env["PATH"] = "/usr/bin:/bin"
-        self.process = subprocess.Popen([args.app], cwd=self.dir, env=env,
+        app_env["PATH"] = "/usr/bin:/bin"
+        self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def path(self, name):

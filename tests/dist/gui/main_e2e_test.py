@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """End-to-end session on the main screen: a login through the real window,
-then the fake engine scripted through processing, sending finished with
-document errors, downloading finished, the connection lost and the session
-lost, one status tick of the application after the other, while its upload
-folder has lost its read permission. Screenshots of the
-main screen in each state and of each tour step go to the artifacts
-directory; the tray's notifications are read as the desktop shows them, from
-the accessibility tree, and checked against what each tick must announce.
+the tour, then the fake engine scripted through processing, sending finished
+with document errors, downloading finished, the connection lost and back,
+the upload folder's lost read permission found by the 30-minute folder check
+(the application's clock is moved forward for it) and the session lost, one
+status tick of the application after the other. Screenshots of the main
+screen in each state and of each tour step go to the artifacts directory;
+the tray's notifications are read as the desktop shows them, from the
+accessibility tree, and checked against what each tick must announce.
 
 Run by CTest in a network namespace of its own, on a virtual display, inside
 a private D-Bus session (the accessibility bus is started on it):
 
-    main_e2e_test.py --app PATH --engine PATH --favicon PATH --artifacts DIR
+    main_e2e_test.py --app PATH --engine PATH --favicon PATH --clock-shift PATH --artifacts DIR
 """
 
 import argparse
@@ -85,11 +86,12 @@ SESSION = [
      None),
 ]
 
-# The engine forgets the session: the tick that learns of it shows nothing
-# yet (the screen reads the account of the tick before), the next one does.
-SESSION_LOST_STATUS = status("STATUS_FINISHED", "STATUS_FINISHED", sent=10, total=10,
+BACK_ONLINE = status("STATUS_FINISHED", "STATUS_FINISHED", sent=10, total=10,
                              downloaded=12)
 SESSION_LOST_BUTTON = "Ir para Login"
+FOLDER_MODAL_BUTTON = "Corrigir agora"
+FOLDER_MODAL_CLOSE = "Fechar"
+FOLDER_CHECK_PERIOD_S = 30 * 60
 FOLDER_UNREADABLE = {"CHECK_UPLOAD_FOLDERS_CMD": {"reply": {
     "Error": "", "Folders": [{"Code": "NO_READ_PERMISSION", "Path": "/home/usuario/Documentos"}]}}}
 LOGGED_OUT_INFO = {"reply": {"Error": "", "ClientWebDetailLink": "",
@@ -105,16 +107,24 @@ class Session:
         self.host = host
         self.shots = args.artifacts
         os.makedirs(self.shots, exist_ok=True)
-        # Accessibility is switched on for the application only.
-        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.clock = os.path.join(self.shots, "clock-shift")
+        self.shift_clock(0)
         self.run = Run(args, engine_script={"state": {"authenticated": False},
-                                            "GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE})
+                                            "GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE},
+                       env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                            "LD_PRELOAD": os.path.abspath(args.clock_shift),
+                            "TREVOLIN_CLOCK_SHIFT_FILE": self.clock})
         self.watcher = accessibility.Watcher(self.run.process.pid, self.shots)
         self.window = None
 
     def close(self):
         self.watcher.close()
         self.run.close()
+
+    def shift_clock(self, seconds):
+        """Moves the application's monotonic clock that far ahead of the real one."""
+        with open(self.clock, "w") as out:
+            out.write(f"{seconds}\n")
 
     def script(self, script):
         with open(self.run.path(ENGINE_SCRIPT), "w") as out:
@@ -209,11 +219,39 @@ class Session:
             self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": script})
             self.expect_notification(known, message)
             self.screenshot(f"main-{name}")
+        self.folder_unreadable()
+        self.session_lost()
 
-        # The tick that learns of the lost session shows nothing yet: the
-        # screen reads the account of the tick before. The next one does.
+    def folder_unreadable(self):
+        """The upload folder lost its read permission. The screen asks only
+        every 30 minutes, the first time one full period after it opened:
+        not before, and then the single-folder modal shows."""
         known = len(self.watcher.balloons())
-        lost = {**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": SESSION_LOST_STATUS,
+        self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE})
+        check("CHECK_UPLOAD_FOLDERS_CMD" not in self.run.request_names(),
+              "the folders were checked before one period had passed")
+        self.shift_clock(FOLDER_CHECK_PERIOD_S + 60)
+        desktop.wait_for("the folder check",
+                         lambda: "CHECK_UPLOAD_FOLDERS_CMD" in self.run.request_names())
+        desktop.wait_for("the folder modal", lambda: self.watcher.button(FOLDER_MODAL_BUTTON))
+        time.sleep(SETTLE_S)
+        self.screenshot("main-folder-unreadable")
+        self.click_button(FOLDER_MODAL_CLOSE)
+        desktop.wait_for("the folder modal to close",
+                         lambda: not self.watcher.button(FOLDER_MODAL_BUTTON))
+        checks = [r for r in self.requests() if r.get("Name") == "VALIDATE_DOWNLOAD_FOLDER_CMD"]
+        check(len(checks) == 1, f"one download folder check, sent {checks}")
+        check(len(self.watcher.balloons()) == known,
+              f"finished directions announced again: {self.watcher.balloons()[known:]}")
+
+    def session_lost(self):
+        """The tick that learns of the lost session shows nothing yet: the
+        screen reads the account of the tick before. The next one does.
+        Right after the clock moved, a held tick follows the due one at
+        once; one tick first puts the poller back on its 5-second grid."""
+        known = len(self.watcher.balloons())
+        self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE})
+        lost = {**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE,
                 "GET_CLIENT_INFO_CMD": LOGGED_OUT_INFO}
         self.at_next_tick(lost)
         time.sleep(QUIET_S)
@@ -225,12 +263,6 @@ class Session:
         self.screenshot("main-session-lost")
         check(len(self.watcher.balloons()) == known,
               f"finished directions announced again: {self.watcher.balloons()[known:]}")
-
-        # The upload folder lost its read permission, as the engine would
-        # report it, but the screen checks its folders only every 30
-        # minutes, the first time one full period after it opened.
-        check("CHECK_UPLOAD_FOLDERS_CMD" not in self.run.request_names(),
-              "the folders were checked before one period had passed")
 
 
 def session(args, host):
@@ -252,6 +284,7 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--engine", required=True)
     parser.add_argument("--favicon", required=True)
+    parser.add_argument("--clock-shift", required=True, help="the clock-shifting preload library")
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)
