@@ -26,6 +26,9 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # A balloon stays about 5 s; a poll this often sees every one that is not
 # replaced within the same event-loop pass (which the desktop never shows).
 POLL_S = 0.05
+# Far above one walk of the window; only keeps a broken watcher from
+# hanging the test.
+CALL_LIMIT_S = 10.0
 WINDOW_ROLE = "frame"
 LABEL_ROLE = "label"
 BUTTON_ROLE = "push button"
@@ -46,7 +49,10 @@ class Balloon:
 
 
 def _children(accessible):
-    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    """The children present now; one that went away between the count and
+    the fetch comes back as None and is left out."""
+    children = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
+    return [child for child in children if child is not None]
 
 
 def _extents(accessible):
@@ -93,7 +99,10 @@ class Watcher:
     def _call(self, fn):
         done = queue.Queue()
         self._calls.put((fn, done))
-        ok, value = done.get()
+        try:
+            ok, value = done.get(timeout=CALL_LIMIT_S)
+        except queue.Empty:
+            raise TimeoutError("the accessibility watcher did not answer") from None
         if not ok:
             raise value
         return value
@@ -114,9 +123,10 @@ class Watcher:
                 app = self._application()
                 if app is not None:
                     self._look_for_balloon(app)
-            except GLib.Error:
-                # The tree changed under the walk (a balloon went away);
-                # the next poll sees the new state.
+            except (GLib.Error, AttributeError, TypeError):
+                # The tree changed under the walk (a balloon went away):
+                # an object vanished between two calls. The next poll sees
+                # the new state.
                 app = None
             while True:
                 try:
@@ -165,6 +175,13 @@ class Watcher:
 
     @staticmethod
     def _find_button(app, name):
+        try:
+            return Watcher._walk_for_button(app, name)
+        except (GLib.Error, AttributeError, TypeError):
+            return None  # the window changed under the walk; asked again
+
+    @staticmethod
+    def _walk_for_button(app, name):
         if app is None:
             return None
         pending = [top for top in _children(app) if top.get_role_name() == WINDOW_ROLE]
