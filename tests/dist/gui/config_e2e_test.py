@@ -9,11 +9,10 @@ Run by CTest on a virtual display and in a network namespace of its own.
     config_e2e_test.py --app PATH --engine PATH --favicon PATH --artifacts DIR
 
 The folders live in a home folder of the run's own, under which Qt also
-keeps its file dialog's state.
-The tours count as viewed, so no invitation covers the screens. Screens are
-told apart by what stands where the layout puts it: the cards of the
-configuration and main screens, the main screen's button at the bottom
-right, the configuration screen's "Salvar".
+keeps its file dialog's state. The tours count as viewed, so no invitation
+covers the screens. Screens are told apart by what stands where the layout
+puts it: the cards of the configuration and main screens, the main screen's
+button at the bottom right, the configuration screen's "Salvar".
 """
 
 import argparse
