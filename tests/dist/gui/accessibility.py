@@ -6,7 +6,9 @@ notification as a small window of its own; its title and message are labels
 that nothing but the accessibility tree reads back. The application must run
 with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on the session bus this process uses
 (a private one from dbus-run-session); the bus launcher of at-spi2-core is
-started on demand. Needs python3-gi and gir1.2-atspi-2.0, that is, the
+started on demand. The launcher names its socket after the display number,
+in $XDG_RUNTIME_DIR: runs side by side, each in a network namespace of its
+own where Xvfb may choose the same number, need a runtime directory each. Needs python3-gi and gir1.2-atspi-2.0, that is, the
 distribution's own interpreter.
 
 libatspi is used from one thread only: a watcher that polls the tree for
@@ -21,7 +23,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # A balloon stays about 5 s; a poll this often sees every one that is not
 # replaced within the same event-loop pass (which the desktop never shows).
@@ -32,6 +34,20 @@ CALL_LIMIT_S = 10.0
 WINDOW_ROLE = "frame"
 LABEL_ROLE = "label"
 BUTTON_ROLE = "push button"
+
+
+# The accessibility bus starts on demand; on a loaded machine that can take
+# longer than a client waits by default.
+BUS_START_LIMIT_MS = 60000
+
+
+def start_bus():
+    """Starts the accessibility bus and waits until it answers, so that the
+    application finds it at once: the balloon shown at start-up lasts only
+    a few seconds, and it is seen only once the application has joined."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                      GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, BUS_START_LIMIT_MS, None)
 
 
 class Balloon:

@@ -9,8 +9,9 @@ screen in each state and of each tour step go to the artifacts directory;
 the tray's notifications are read as the desktop shows them, from the
 accessibility tree, and checked against what each tick must announce.
 
-Run by CTest in a network namespace of its own, on a virtual display, inside
-a private D-Bus session (the accessibility bus is started on it):
+Run by CTest in a network namespace of its own, on a virtual display; it
+starts itself again inside a private D-Bus session (the accessibility bus is
+started on it):
 
     main_e2e_test.py --app PATH --engine PATH --favicon PATH --clock-shift PATH --artifacts DIR
 """
@@ -18,8 +19,10 @@ a private D-Bus session (the accessibility bus is started on it):
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -28,6 +31,9 @@ import desktop  # noqa: E402
 from app_e2e_test import ENGINE_REQUESTS, ENGINE_SCRIPT, Failed, Run, check  # noqa: E402
 from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD  # noqa: E402
 from login_e2e_test import type_into, wait_for_screen, window_of  # noqa: E402
+
+# Set in the environment once the script runs in its own D-Bus session.
+PRIVATE_SESSION = "TREVOLIN_E2E_PRIVATE_SESSION"
 
 EMAIL = "ana@veldana.example"
 PASSWORD = "s3nh@"
@@ -107,6 +113,7 @@ class Session:
         self.host = host
         self.shots = args.artifacts
         os.makedirs(self.shots, exist_ok=True)
+        accessibility.start_bus()
         self.clock = os.path.join(self.shots, "clock-shift")
         self.shift_clock(0)
         self.run = Run(args, engine_script={"state": {"authenticated": False},
@@ -133,6 +140,9 @@ class Session:
     def requests(self):
         with open(self.run.path(ENGINE_REQUESTS)) as log:
             return [json.loads(line) for line in log if line.endswith("\n")]
+
+    def status_requests(self):
+        return self.run.request_names().count("GET_CLIENT_STATUS_CMD")
 
     def at_next_tick(self, script):
         """Scripts the engine, then waits for the first status tick that
@@ -254,9 +264,16 @@ class Session:
         lost = {**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE,
                 "GET_CLIENT_INFO_CMD": LOGGED_OUT_INFO}
         self.at_next_tick(lost)
-        time.sleep(QUIET_S)
-        check(not self.watcher.button(SESSION_LOST_BUTTON),
-              "the session-lost modal opened at the tick that learned of it")
+        # The tick has learned of it once its account request is in; the
+        # modal may not show before the next tick's status request.
+        learned = self.status_requests()
+        desktop.wait_for("the account request of the tick",
+                         lambda: self.run.request_names()[-1] == "GET_CLIENT_INFO_CMD"
+                         or self.status_requests() > learned)
+        time.sleep(SETTLE_S)
+        shown = self.watcher.button(SESSION_LOST_BUTTON)
+        if self.status_requests() == learned:
+            check(not shown, "the session-lost modal opened at the tick that learned of it")
         self.at_next_tick(lost)
         desktop.wait_for("the session-lost modal", lambda: self.watcher.button(SESSION_LOST_BUTTON))
         time.sleep(SETTLE_S)
@@ -279,7 +296,21 @@ def session(args, host):
         run.close()
 
 
+def in_private_session():
+    """Runs this script again inside a D-Bus session of its own, with a
+    runtime directory of its own for the accessibility bus; returns its
+    exit status."""
+    runtime = tempfile.mkdtemp(prefix="trevolin-e2e-runtime-")
+    try:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **{PRIVATE_SESSION: "1"})
+        return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 def main():
+    if PRIVATE_SESSION not in os.environ:
+        return in_private_session()
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--engine", required=True)
