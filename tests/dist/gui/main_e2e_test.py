@@ -263,13 +263,23 @@ class Session:
         self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE})
         lost = {**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE,
                 "GET_CLIENT_INFO_CMD": LOGGED_OUT_INFO}
-        self.at_next_tick(lost)
-        # The tick has learned of it once its account request is in; the
-        # modal may not show before the next tick's status request.
-        learned = self.status_requests()
-        desktop.wait_for("the account request of the tick",
-                         lambda: self.run.request_names()[-1] == "GET_CLIENT_INFO_CMD"
-                         or self.status_requests() > learned)
+        # The tick that learns of it is the one whose account request is the
+        # first logged after the write; it may have asked for its status
+        # before the write, so the tick is told by its account request. The
+        # count is taken before the write: a request caught in between can
+        # only make the check below more lenient, never fail it wrongly.
+        written = len(self.run.request_names())
+        self.script(lost)
+
+        def learning_request():
+            names = self.run.request_names()
+            return next((at for at in range(written, len(names))
+                         if names[at] == "GET_CLIENT_INFO_CMD"), None)
+
+        desktop.wait_for("the account request that learns of it",
+                         lambda: learning_request() is not None, limit=2 * desktop.WAIT_LIMIT_S)
+        learned = self.run.request_names()[:learning_request() + 1].count("GET_CLIENT_STATUS_CMD")
+        # The modal may not show before the next tick's status request.
         time.sleep(SETTLE_S)
         shown = self.watcher.button(SESSION_LOST_BUTTON)
         if self.status_requests() == learned:
