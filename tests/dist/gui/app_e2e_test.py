@@ -227,25 +227,38 @@ CASES = {
 }
 
 
-def main():
+def parse_run_arguments(add_options=None):
+    """The options of every end-to-end run (the executable, the fake engine,
+    the window icon), with the run's own added by add_options(parser)."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
+    if add_options:
+        add_options(parser)
     parser.add_argument("--app", required=True)
     parser.add_argument("--engine", required=True)
     parser.add_argument("--favicon", required=True)
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)
+    return args
 
+
+def run_beside_tray(label, case, args):
+    """Runs case(args, host) with a tray host on the display; the exit
+    status of the run: 0 when it passed, 1 with the failure on stderr."""
     host = desktop.TrayHost()
     try:
-        CASES[args.case](args, host)
+        case(args, host)
     except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED {args.case}: {failure}", file=sys.stderr)
+        print(f"FAILED {label}: {failure}", file=sys.stderr)
         return 1
     finally:
         host.close()
-    print(f"passed {args.case}")
+    print(f"passed {label}")
     return 0
+
+
+def main():
+    args = parse_run_arguments(lambda parser: parser.add_argument("case", choices=sorted(CASES)))
+    return run_beside_tray(args.case, CASES[args.case], args)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ puts it: the cards of the configuration and main screens, the main screen's
 button at the bottom right, the configuration screen's "Salvar".
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -25,7 +24,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from app_e2e_test import ENGINE_REQUESTS, Failed, Run, check  # noqa: E402
+from app_e2e_test import ENGINE_REQUESTS, Run, check, parse_run_arguments, run_beside_tray  # noqa: E402
 from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD, click, type_into  # noqa: E402
 from login_e2e_test import wait_for_screen, window_of  # noqa: E402
 
@@ -236,14 +235,7 @@ def first_configuration(args, host, home):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-    args.app = os.path.abspath(args.app)
-
+    args = parse_run_arguments(lambda parser: parser.add_argument("--artifacts", required=True))
     os.makedirs(args.artifacts, exist_ok=True)
 
     # The choosers are asked to open in the home folder; Qt keeps their
@@ -254,17 +246,11 @@ def main():
     os.environ["HOME"] = home
     os.environ["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
 
-    host = desktop.TrayHost()
     try:
-        first_configuration(args, host, home)
-    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED first configuration: {failure}", file=sys.stderr)
-        return 1
+        return run_beside_tray("first configuration",
+                               lambda args, host: first_configuration(args, host, home), args)
     finally:
-        host.close()
         shutil.rmtree(home, ignore_errors=True)
-    print("passed first configuration")
-    return 0
 
 
 if __name__ == "__main__":

@@ -10,16 +10,14 @@ The screens are told apart by where the full product logo stands: centred
 on the Splash screen, near the top on the login screen.
 """
 
-import argparse
 import json
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from app_e2e_test import ENGINE_REQUESTS, ENGINE_SCRIPT, LOG  # noqa: E402
-from app_e2e_test import Failed, Run, check  # noqa: E402
+from app_e2e_test import Run, check, parse_run_arguments, run_beside_tray  # noqa: E402
 
 WINDOW_TITLE = "Veldana"
 WINDOW_SIZE = (670, 524)
@@ -69,22 +67,6 @@ def window_of(pid):
     return None
 
 
-def grab(window):
-    """The window's pixels as (width, height, rgb bytes), read from a PPM."""
-    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
-                          capture_output=True, check=True).stdout
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:]
-
-
 def pixels_of(shot, area, colour):
     width, _, rgb = shot
     x0, y0, w, h = area
@@ -108,7 +90,7 @@ def wait_for_screen(window, name):
     seen = []
 
     def settled():
-        shot = grab(window)
+        shot = desktop.grab(window)
         seen.append((logo_pixels(shot, area), logo_pixels(shot, other)))
         here, elsewhere = seen[-1]
         return len(seen) > 1 and seen[-2] == seen[-1] and here >= LOGO_PIXELS and elsewhere < LOGO_PIXELS
@@ -172,7 +154,7 @@ def login(args, host):
 
         # The form is back once the alert shows. The engine accepts now;
         # nothing is configured, so the Splash screen comes back after the login.
-        desktop.wait_for("the alert", lambda: pixels_of(grab(window), ALERT_AREA, ALERT_RGB) >= ALERT_PIXELS)
+        desktop.wait_for("the alert", lambda: pixels_of(desktop.grab(window), ALERT_AREA, ALERT_RGB) >= ALERT_PIXELS)
         write_script(run, {})
         click(window, PASSWORD_FIELD_UNDER_ALERT)
         desktop.xdotool("key", "Return")
@@ -187,23 +169,7 @@ def login(args, host):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    args = parser.parse_args()
-    args.app = os.path.abspath(args.app)
-
-    host = desktop.TrayHost()
-    try:
-        login(args, host)
-    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED login: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        host.close()
-    print("passed login")
-    return 0
+    return run_beside_tray("login", login, parse_run_arguments())
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ started on it):
     main_e2e_test.py --app PATH --engine PATH --favicon PATH --clock-shift PATH --artifacts DIR
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -29,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import desktop  # noqa: E402
 from app_e2e_test import ENGINE_REQUESTS, ENGINE_SCRIPT, Failed, Run, check  # noqa: E402
+from app_e2e_test import parse_run_arguments, run_beside_tray  # noqa: E402
 from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD  # noqa: E402
 from login_e2e_test import type_into, wait_for_screen, window_of  # noqa: E402
 
@@ -321,25 +321,11 @@ def in_private_session():
 def main():
     if PRIVATE_SESSION not in os.environ:
         return in_private_session()
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    parser.add_argument("--clock-shift", required=True, help="the clock-shifting preload library")
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-    args.app = os.path.abspath(args.app)
+    def options(parser):
+        parser.add_argument("--clock-shift", required=True, help="the clock-shifting preload library")
+        parser.add_argument("--artifacts", required=True)
 
-    host = desktop.TrayHost()
-    try:
-        session(args, host)
-    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED main session: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        host.close()
-    print("passed main session")
-    return 0
+    return run_beside_tray("main session", session, parse_run_arguments(options))
 
 
 if __name__ == "__main__":
