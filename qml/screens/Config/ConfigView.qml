@@ -3,7 +3,6 @@ import QtQuick.Controls 2.12
 import Qt.labs.platform 1.1 as Platform
 import "partials"
 import "../../components"
-import "../../constants/addresses.js" as Address
 import "../../constants/colors.js" as Colors
 import "../../constants/texts.js" as Texts
 import "../../helpers/text-helper.js" as TextHelper
@@ -173,10 +172,6 @@ Page {
             }
         ]
 
-        function openUrl(url) {
-            Qt.openUrlExternally(url);
-        }
-
         function trackNavigation(action) {
             GA.trackEvent(GA.EventCategories.NAVIGATION, action);
         }
@@ -195,9 +190,9 @@ Page {
             objectName: "screenHeader"
 
             userEmail: root.userEmail
-            actions: [configAction, accessPlatformAction, tourAction, aboutAction, logsAction, copyLeftAction, logoutAction]
-            current: configAction
-            alertAction: logoutAction
+            actions: menuActions.entries
+            current: menuActions.config
+            alertAction: menuActions.logout
         }
 
         DsText {
@@ -288,60 +283,16 @@ Page {
         }
     }
 
-    Action {
-        id: configAction
-        text: Texts.General.Menu.CONFIG
-    }
+    // "Configurações" is this screen: it does nothing here.
+    UserMenuActions {
+        id: menuActions
 
-    Action {
-        id: accessPlatformAction
-        text: Texts.General.Menu.ACCESS_PLATFORM
-        onTriggered: {
-            priv.trackNavigation(GA.EventActions.CLICKED_ON_ACCESS_PLATFORM);
-            priv.openUrl(root.webDetailLink);
-        }
-    }
-
-    Action {
-        id: tourAction
-        text: Texts.General.Menu.TOUR
-        onTriggered: {
-            priv.trackNavigation(GA.EventActions.CLICKED_ON_TOUR_CONFIG);
-            root.startTour();
-        }
-    }
-
-    Action {
-        id: aboutAction
-        text: Texts.General.Menu.ABOUT
-        onTriggered: {
-            priv.trackNavigation(GA.EventActions.CLICKED_ON_ABOUT);
-            priv.openUrl(Address.ABOUT_URL);
-        }
-    }
-
-    Action {
-        id: logsAction
-        text: Texts.General.Menu.LOGS
-        onTriggered: {
-            priv.trackNavigation(GA.EventActions.CLICKED_ON_LOGS);
-            priv.openUrl(root.logsPath);
-        }
-    }
-
-    Action {
-        id: copyLeftAction
-        text: Texts.General.Menu.COPY_LEFT
-        onTriggered: {
-            priv.trackNavigation(GA.EventActions.CLICKED_COPY_LEFT);
-            priv.openUrl(Address.COPY_LEFT_URL);
-        }
-    }
-
-    Action {
-        id: logoutAction
-        text: Texts.General.Menu.LOGOUT
-        onTriggered: logoutModal.open()
+        webDetailLink: root.webDetailLink
+        logsPath: root.logsPath
+        tourEvent: GA.EventActions.CLICKED_ON_TOUR_CONFIG
+        onNavigated: priv.trackNavigation(action)
+        onTourChosen: root.startTour()
+        onLogoutChosen: logoutModal.open()
     }
 
     Platform.FolderDialog {
@@ -419,7 +370,7 @@ Page {
         onSecondaryAction: {
             close();
             GA.trackEvent(GA.EventCategories.DOWNLOAD, GA.EventActions.CLICKED_ON_CHANGE_DOWNLOAD_CONFIG_WEB);
-            priv.openUrl(root.webDetailLink);
+            Qt.openUrlExternally(root.webDetailLink);
         }
     }
 

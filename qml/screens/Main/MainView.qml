@@ -4,7 +4,6 @@ import "../../components"
 import "../../helpers/factory.js" as Factory
 import "../../helpers/text-helper.js" as TextHelper
 import "../../constants/texts.js" as Texts
-import "../../constants/addresses.js" as Address
 import "../../constants/colors.js" as Colors
 import "../../constants/server-codes.js" as Codes
 import "../../lib/google-analytics.js" as GA
@@ -234,9 +233,8 @@ Page {
 
                 menuText: root.userEmail
                 isBlocked: menu.isBlocked
-                alertAction: logoutAction
-                actions: [configAction, accessPlatformAction, tourAction, aboutAction, logsAction, copyLeftAction,
-                    logoutAction]
+                alertAction: menuActions.logout
+                actions: menuActions.entries
             }
         }
 
@@ -335,68 +333,16 @@ Page {
         }
     }
 
-    Action {
-        id: configAction
+    UserMenuActions {
+        id: menuActions
 
-        text: Texts.General.Menu.CONFIG
-        onTriggered: root.goToConfig()
-    }
-
-    Action {
-        id: accessPlatformAction
-
-        text: Texts.General.Menu.ACCESS_PLATFORM
-        onTriggered: {
-            root.trackNavigation(GA.EventActions.CLICKED_ON_ACCESS_PLATFORM);
-            Qt.openUrlExternally(root.webDetailLink);
-        }
-    }
-
-    Action {
-        id: tourAction
-
-        text: Texts.General.Menu.TOUR
-        onTriggered: {
-            root.trackNavigation(GA.EventActions.CLICKED_ON_TOUR_MAIN);
-            root.startTour();
-        }
-    }
-
-    Action {
-        id: aboutAction
-
-        text: Texts.General.Menu.ABOUT
-        onTriggered: {
-            root.trackNavigation(GA.EventActions.CLICKED_ON_ABOUT);
-            Qt.openUrlExternally(Address.ABOUT_URL);
-        }
-    }
-
-    Action {
-        id: logsAction
-
-        text: Texts.General.Menu.LOGS
-        onTriggered: {
-            root.trackNavigation(GA.EventActions.CLICKED_ON_LOGS);
-            Qt.openUrlExternally(root.logsPath);
-        }
-    }
-
-    Action {
-        id: copyLeftAction
-
-        text: Texts.General.Menu.COPY_LEFT
-        onTriggered: {
-            root.trackNavigation(GA.EventActions.CLICKED_COPY_LEFT);
-            Qt.openUrlExternally(Address.COPY_LEFT_URL);
-        }
-    }
-
-    Action {
-        id: logoutAction
-
-        text: Texts.General.Menu.LOGOUT
-        onTriggered: logoutModal.open()
+        webDetailLink: root.webDetailLink
+        logsPath: root.logsPath
+        tourEvent: GA.EventActions.CLICKED_ON_TOUR_MAIN
+        onNavigated: root.trackNavigation(action)
+        onConfigChosen: root.goToConfig()
+        onTourChosen: root.startTour()
+        onLogoutChosen: logoutModal.open()
     }
 
     DsModal {
