@@ -8,6 +8,8 @@ namespace service {
 // the start; like a one-slot mailbox it holds at most one tick that fell due
 // while the reader was busy, and drops the others. So after a slow round the
 // next one starts at once, and the one after it waits for the next tick.
+// The engine launcher's probes and the status poller's rounds both keep to it,
+// so it stays plain C++ here, below the shell.
 class Ticker
 {
 public:

@@ -1,18 +1,8 @@
 #include "dist/gui/statuspoller.h"
 
-namespace gui {
+#include "service/ticker.h"
 
-TickGrid::Clock::time_point TickGrid::next(Clock::time_point now)
-{
-    if (now - m_lastTick < m_period) {
-        m_lastTick += m_period;
-        return m_lastTick;
-    }
-    // At least one tick fell due while working: the latest one is held and
-    // handled now, the ones before it are dropped.
-    m_lastTick += ((now - m_lastTick) / m_period) * m_period;
-    return now;
-}
+namespace gui {
 
 StatusPoller::StatusPoller(std::function<void()> tick, std::chrono::milliseconds period)
     : m_worker([this, tick = std::move(tick), period]() mutable { run(std::move(tick), period); })
@@ -30,8 +20,8 @@ StatusPoller::~StatusPoller()
 
 void StatusPoller::run(std::function<void()> tick, std::chrono::milliseconds period)
 {
-    TickGrid grid(TickGrid::Clock::now(), period);
-    auto due = grid.next(TickGrid::Clock::now());
+    service::Ticker ticker(service::Ticker::Clock::now(), period);
+    auto due = ticker.next(service::Ticker::Clock::now());
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -39,7 +29,7 @@ void StatusPoller::run(std::function<void()> tick, std::chrono::milliseconds per
                 return;
         }
         tick();
-        due = grid.next(TickGrid::Clock::now());
+        due = ticker.next(service::Ticker::Clock::now());
     }
 }
 

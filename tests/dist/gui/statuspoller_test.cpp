@@ -4,56 +4,18 @@
 
 #include <atomic>
 #include <set>
-#include <vector>
 
 using gui::StatusPoller;
-using gui::TickGrid;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(std::vector<int>)
 
 class StatusPollerTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void gridHoldsOneTickThatFellDueAndDropsTheRest_data();
-    void gridHoldsOneTickThatFellDueAndDropsTheRest();
     void nothingRunsBeforeTheFirstPeriodHasPassed();
     void ticksRunOneAtATimeOnOneWorkerOfTheirOwn();
 };
-
-void StatusPollerTest::gridHoldsOneTickThatFellDueAndDropsTheRest_data()
-{
-    // Times in seconds from the start, period 5: the time each tick's work
-    // ended, and when the grid lets the next tick run.
-    QTest::addColumn<std::vector<int>>("workEnds");
-    QTest::addColumn<std::vector<int>>("dues");
-    QTest::newRow("first tick one period after the start") << std::vector{0} << std::vector{5};
-    QTest::newRow("quick work keeps to the grid")
-            << std::vector{0, 6, 11, 16} << std::vector{5, 10, 15, 20};
-    QTest::newRow("work of 12 s: one held tick at once, then the grid again")
-            << std::vector{0, 17, 18} << std::vector{5, 17, 20};
-    QTest::newRow("the held tick outlasts a period too")
-            << std::vector{0, 17, 23, 24} << std::vector{5, 17, 23, 25};
-    QTest::newRow("work ending on a grid point runs that tick at once")
-            << std::vector{0, 10, 11} << std::vector{5, 10, 15};
-    QTest::newRow("a minute of silence gives one tick, not twelve")
-            << std::vector{0, 65, 66} << std::vector{5, 65, 70};
-}
-
-void StatusPollerTest::gridHoldsOneTickThatFellDueAndDropsTheRest()
-{
-    QFETCH(std::vector<int>, workEnds);
-    QFETCH(std::vector<int>, dues);
-
-    const TickGrid::Clock::time_point start{};
-    TickGrid grid(start, 5s);
-    std::vector<int> got;
-    for (int end : workEnds)
-        got.push_back(int((grid.next(start + std::chrono::seconds(end)) - start) / 1s));
-    QCOMPARE(got, dues);
-}
 
 void StatusPollerTest::nothingRunsBeforeTheFirstPeriodHasPassed()
 {
