@@ -12,59 +12,64 @@ namespace {
 struct Scenario
 {
     const char *name;
-    std::chrono::milliseconds period;
     // When the reader is free again after each round, in ms after the start...
     std::vector<int> freeAt;
     // ...and when it receives the tick that starts the next round.
     std::vector<int> tickAt;
 };
 
-// The engine launcher probes every 200 ms, the status poller ticks every 5 s;
-// both keep to the same grid.
+std::vector<int> ticksFor(std::chrono::milliseconds period, const std::vector<int> &freeAt)
+{
+    const Ticker::Clock::time_point start{};
+    Ticker ticker(start, period);
+    std::vector<int> got;
+    for (int free : freeAt) {
+        const auto tick = ticker.next(start + std::chrono::milliseconds(free));
+        got.push_back(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(tick - start).count()));
+    }
+    return got;
+}
+
+// The engine launcher's probes, every 200 ms.
 TEST(TickerTest, HoldsAtMostOneTickThatFellDueWhileTheReaderWasBusy)
 {
     const Scenario scenarios[] = {
             {"quick rounds follow the period, the first one period after the start",
-             200ms,
              {0, 205, 401, 610},
              {200, 400, 600, 800}},
             {"a slow round is followed at once by the held tick, then the period resumes",
-             200ms,
              {0, 205, 650, 660},
              {200, 400, 650, 800}},
             {"a very slow round holds one tick only, however many fell due",
-             200ms,
              {0, 1950, 1960},
              {200, 1950, 2000}},
-            {"a round ending on a tick holds that tick", 200ms, {0, 400, 405}, {200, 400, 600}},
-            {"a reader that was never busy past a tick waits for it",
-             200ms,
-             {150, 199},
-             {200, 400}},
-            {"work of 12 s is followed at once by one more tick, not by two",
-             5s,
-             {0, 17000, 18000},
-             {5000, 17000, 20000}},
-            {"the held tick outlasting a period too is followed at once by another",
-             5s,
-             {0, 17000, 23000, 24000},
-             {5000, 17000, 23000, 25000}},
-            {"a minute of silence gives one tick, not twelve",
-             5s,
-             {0, 65000, 66000},
-             {5000, 65000, 70000}},
+            {"a round ending on a tick holds that tick", {0, 400, 405}, {200, 400, 600}},
+            {"a reader that was never busy past a tick waits for it", {150, 199}, {200, 400}},
     };
     for (const auto &s : scenarios) {
         SCOPED_TRACE(s.name);
-        const Ticker::Clock::time_point start{};
-        Ticker ticker(start, s.period);
-        std::vector<int> got;
-        for (int free : s.freeAt) {
-            const auto tick = ticker.next(start + std::chrono::milliseconds(free));
-            got.push_back(static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(tick - start).count()));
-        }
-        EXPECT_EQ(got, s.tickAt);
+        EXPECT_EQ(ticksFor(200ms, s.freeAt), s.tickAt);
+    }
+}
+
+// The status poller's rounds, every 5 s, each two exchanges with the engine.
+TEST(TickerTest, SlowStatusRoundsAreFollowedByOneHeldTickNotByABacklog)
+{
+    const Scenario scenarios[] = {
+            {"a minute of silence gives one tick, not twelve",
+             {0, 65000, 66000},
+             {5000, 65000, 70000}},
+            {"a round of 12 s is followed at once by one more tick, not by two",
+             {0, 17000, 18000},
+             {5000, 17000, 20000}},
+            {"a held tick that outlasts a period too is followed at once by another",
+             {0, 17000, 23000, 24000},
+             {5000, 17000, 23000, 25000}},
+    };
+    for (const auto &s : scenarios) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(ticksFor(5s, s.freeAt), s.tickAt);
     }
 }
 
