@@ -2,15 +2,18 @@
 
 // What every engine command offers, and the one place where a reply's "Error"
 // key is turned into the outcome a use case sees. Each command package only
-// declares its records and names its reply group.
+// declares its records, and takes its Encode, NewCommand and NewResponse from
+// the templates below.
 
 #include "cairnworks/errors/error_value.h"
 #include "impl/jsonrecord/jsonrecord.h"
 
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -75,7 +78,8 @@ concept ErrorAsCodeReply = OptionalErrorReply<R> && std::is_same_v<decltype(R::C
 // Decodes a reply line into R and applies the rule of its group. The record is
 // returned as far as it was decoded also when the outcome is a failure; a
 // failure made from "Error" is a plain error with that text (even when empty)
-// and no code.
+// and no code. A package's NewResponse is this decoder for its Response:
+//     inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::textError, Response>;
 template<ReplyGroup group, impl::jsonrecord::Record R>
 std::pair<R, ErrorValue> DecodeReply(std::string_view line)
 {
@@ -100,11 +104,42 @@ std::pair<R, ErrorValue> DecodeReply(std::string_view line)
     return {std::move(reply), {}};
 }
 
-// Encodes a command record with the one JSON record codec.
-template<impl::jsonrecord::Record C>
-std::pair<std::string, ErrorValue> EncodeCommand(const C &command)
+// The Encode of every command record C, which derives from CommandRecord<C>:
+// the record through the one JSON record codec.
+template<class C>
+class CommandRecord : public CommandInterface
 {
-    return {impl::jsonrecord::Encode(command), {}};
+public:
+    std::pair<std::string, ErrorValue> Encode() const final
+    {
+        return {impl::jsonrecord::Encode(static_cast<const C &>(*this)), {}};
+    }
+};
+
+namespace detail {
+
+// Moves the values into the fields of command after Name, in declaration order.
+template<class C, std::size_t... index, class... Values>
+void setFieldsAfterName(C &command, std::index_sequence<index...>, Values... values)
+{
+    ((command.*std::get<index + 1>(C::jsonFields()).member = std::move(values)), ...);
+}
+
+} // namespace detail
+
+// A command record C with Name set to name and the values in the fields after
+// it, in declaration order; fields left without a value stay empty. A
+// package's NewCommand is this constructor for its Command and its values:
+//     inline constexpr auto NewCommand = &MakeCommand<Command, name, std::string>;
+template<impl::jsonrecord::Record C, const char *name, class... Values>
+C MakeCommand(Values... values)
+{
+    static_assert(sizeof...(Values) < std::tuple_size_v<decltype(C::jsonFields())>,
+                  "a command has no more values than fields after Name");
+    C command;
+    command.Name = name;
+    detail::setFieldsAfterName(command, std::index_sequence_for<Values...>{}, std::move(values)...);
+    return command;
 }
 
 } // namespace client::commands

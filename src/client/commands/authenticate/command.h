@@ -3,15 +3,13 @@
 #include "client/commands/commands.h"
 
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
 
 namespace client::commands::authenticate {
 
-inline constexpr const char *name = "AUTHENTICATE_CMD";
+inline constexpr char name[] = "AUTHENTICATE_CMD";
 
-struct Command final : public CommandInterface
+struct Command final : public CommandRecord<Command>
 {
     CommandName Name;
     std::string Email;
@@ -23,11 +21,9 @@ struct Command final : public CommandInterface
                           impl::jsonrecord::field("Email", &Command::Email),
                           impl::jsonrecord::field("Password", &Command::Password)};
     }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
 };
 
-Command NewCommand(std::string email, std::string password);
+inline constexpr auto NewCommand = &MakeCommand<Command, name, std::string, std::string>;
 
 struct Response
 {
@@ -45,8 +41,6 @@ struct Response
     friend bool operator==(const Response &, const Response &) = default;
 };
 
-inline constexpr ReplyGroup replyGroup = ReplyGroup::textError;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::textError, Response>;
 
 } // namespace client::commands::authenticate

@@ -1,31 +1,18 @@
 #pragma once
 
-#include "client/commands/commands.h"
+#include "client/commands/records.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace client::commands::checkuploadfolders {
 
-inline constexpr const char *name = "CHECK_UPLOAD_FOLDERS_CMD";
+inline constexpr char name[] = "CHECK_UPLOAD_FOLDERS_CMD";
 
-struct Command final : public CommandInterface
-{
-    CommandName Name;
-
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Name", &Command::Name)};
-    }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
-};
-
-Command NewCommand();
+using Command = NameOnlyCommand;
+inline constexpr auto NewCommand = &MakeCommand<Command, name>;
 
 // An upload folder with the engine's code for its problem; Code is empty for a
 // healthy folder.
@@ -57,8 +44,6 @@ struct Response
     friend bool operator==(const Response &, const Response &) = default;
 };
 
-inline constexpr ReplyGroup replyGroup = ReplyGroup::optionalError;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::optionalError, Response>;
 
 } // namespace client::commands::checkuploadfolders

@@ -1,30 +1,17 @@
 #pragma once
 
-#include "client/commands/commands.h"
+#include "client/commands/records.h"
 
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace client::commands::clientinfo {
 
-inline constexpr const char *name = "GET_CLIENT_INFO_CMD";
+inline constexpr char name[] = "GET_CLIENT_INFO_CMD";
 
-struct Command final : public CommandInterface
-{
-    CommandName Name;
-
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Name", &Command::Name)};
-    }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
-};
-
-Command NewCommand();
+using Command = NameOnlyCommand;
+inline constexpr auto NewCommand = &MakeCommand<Command, name>;
 
 // The account and this machine's configuration as the engine reports them.
 struct Response
@@ -58,8 +45,6 @@ struct Response
     friend bool operator==(const Response &, const Response &) = default;
 };
 
-inline constexpr ReplyGroup replyGroup = ReplyGroup::textError;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::textError, Response>;
 
 } // namespace client::commands::clientinfo

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "client/commands/commands.h"
+#include "client/commands/records.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 
 namespace client::commands::clientstatus {
 
-inline constexpr const char *name = "GET_CLIENT_STATUS_CMD";
+inline constexpr char name[] = "GET_CLIENT_STATUS_CMD";
 
 // The values of ProcessingStatus that the program tells apart; any other text
 // is passed on as received.
@@ -20,19 +19,8 @@ inline constexpr std::string_view statusErrorUnknown = "STATUS_ERROR_UNKNOWN";
 inline constexpr std::string_view statusErrorConnection = "STATUS_ERROR_CONNECTION";
 inline constexpr std::string_view statusDefault = "STATUS_DEFAULT";
 
-struct Command final : public CommandInterface
-{
-    CommandName Name;
-
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Name", &Command::Name)};
-    }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
-};
-
-Command NewCommand();
+using Command = NameOnlyCommand;
+inline constexpr auto NewCommand = &MakeCommand<Command, name>;
 
 // The sending side of the engine's progress.
 struct upload
@@ -84,8 +72,6 @@ struct Response
     friend bool operator==(const Response &, const Response &) = default;
 };
 
-inline constexpr ReplyGroup replyGroup = ReplyGroup::textError;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::textError, Response>;
 
 } // namespace client::commands::clientstatus

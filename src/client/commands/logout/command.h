@@ -1,33 +1,18 @@
 #pragma once
 
-#include "client/commands/commands.h"
+#include "client/commands/records.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
 
 namespace client::commands::logout {
 
-inline constexpr const char *name = "LOGOUT_CMD";
+inline constexpr char name[] = "LOGOUT_CMD";
 
-struct Command final : public CommandInterface
-{
-    CommandName Name;
-    std::string Path;
-
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Name", &Command::Name),
-                          impl::jsonrecord::field("Path", &Command::Path)};
-    }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
-};
-
+using Command = PathCommand;
 // The command with an empty Path.
-Command NewCommand();
+inline constexpr auto NewCommand = &MakeCommand<Command, name>;
 
 struct Response
 {
@@ -45,8 +30,6 @@ struct Response
     friend bool operator==(const Response &, const Response &) = default;
 };
 
-inline constexpr ReplyGroup replyGroup = ReplyGroup::optionalError;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::optionalError, Response>;
 
 } // namespace client::commands::logout

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "client/commands/commands.h"
+#include "client/commands/records.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace client::commands::saveconfigs {
 
-inline constexpr const char *name = "SAVE_CONFIGS_CMD";
+inline constexpr char name[] = "SAVE_CONFIGS_CMD";
 
-struct Command final : public CommandInterface
+struct Command final : public CommandRecord<Command>
 {
     CommandName Name;
     std::vector<std::string> UploadFolders; // an empty list travels as null
@@ -25,30 +22,12 @@ struct Command final : public CommandInterface
                           impl::jsonrecord::field("UploadFolders", &Command::UploadFolders),
                           impl::jsonrecord::field("DownloadFolder", &Command::DownloadFolder)};
     }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
 };
 
-Command NewCommand(std::vector<std::string> uploadFolders, std::string downloadFolder);
+inline constexpr auto NewCommand
+        = &MakeCommand<Command, name, std::vector<std::string>, std::string>;
 
-struct Response
-{
-    std::optional<std::string> Error;
-    std::string Code;
-    bool Success = false;
-
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Error", &Response::Error),
-                          impl::jsonrecord::field("Code", &Response::Code),
-                          impl::jsonrecord::field("Success", &Response::Success)};
-    }
-
-    friend bool operator==(const Response &, const Response &) = default;
-};
-
-inline constexpr ReplyGroup replyGroup = ReplyGroup::errorAsCode;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+using Response = CodeResponse;
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::errorAsCode, Response>;
 
 } // namespace client::commands::saveconfigs

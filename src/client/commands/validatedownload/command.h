@@ -1,51 +1,17 @@
 #pragma once
 
-#include "client/commands/commands.h"
+#include "client/commands/records.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
-#include <tuple>
-#include <utility>
 
 namespace client::commands::validatedownload {
 
-inline constexpr const char *name = "VALIDATE_DOWNLOAD_FOLDER_CMD";
+inline constexpr char name[] = "VALIDATE_DOWNLOAD_FOLDER_CMD";
 
-struct Command final : public CommandInterface
-{
-    CommandName Name;
-    std::string Path;
+using Command = PathCommand;
+inline constexpr auto NewCommand = &MakeCommand<Command, name, std::string>;
 
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Name", &Command::Name),
-                          impl::jsonrecord::field("Path", &Command::Path)};
-    }
-
-    std::pair<std::string, ErrorValue> Encode() const override;
-};
-
-Command NewCommand(std::string path);
-
-struct Response
-{
-    std::optional<std::string> Error;
-    std::string Code;
-    bool Success = false;
-
-    static constexpr auto jsonFields()
-    {
-        return std::tuple{impl::jsonrecord::field("Error", &Response::Error),
-                          impl::jsonrecord::field("Code", &Response::Code),
-                          impl::jsonrecord::field("Success", &Response::Success)};
-    }
-
-    friend bool operator==(const Response &, const Response &) = default;
-};
-
-inline constexpr ReplyGroup replyGroup = ReplyGroup::errorAsCode;
-
-std::pair<Response, ErrorValue> NewResponse(std::string_view reply);
+using Response = CodeResponse;
+inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::errorAsCode, Response>;
 
 } // namespace client::commands::validatedownload
