@@ -374,17 +374,10 @@ Page {
         }
     }
 
-    DsModal {
+    LogoutConfirmation {
         id: logoutModal
-        objectName: "logoutModal"
 
-        title: Texts.General.Modals.LogoutAlert.TITLE
-        text: Texts.General.Modals.LogoutAlert.DESCRIPTION
-        primaryActionLabel: Texts.General.Modals.LogoutAlert.PRIMARY
-        secondaryActionLabel: Texts.General.Modals.LogoutAlert.SECONDARY
-        showSecondaryButton: true
-        onPrimaryAction: close()
-        onSecondaryAction: root.logout()
+        onLogoutConfirmed: root.logout()
     }
 
     DsModal {

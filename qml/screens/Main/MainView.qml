@@ -345,18 +345,10 @@ Page {
         onLogoutChosen: logoutModal.open()
     }
 
-    DsModal {
+    LogoutConfirmation {
         id: logoutModal
-        objectName: "logoutModal"
 
-        title: Texts.General.Modals.LogoutAlert.TITLE
-        text: Texts.General.Modals.LogoutAlert.DESCRIPTION
-        primaryActionLabel: Texts.General.Modals.LogoutAlert.PRIMARY
-        secondaryActionLabel: Texts.General.Modals.LogoutAlert.SECONDARY
-        showSecondaryButton: true
-        onPrimaryAction: close()
-        // Stays open: a failed logout leaves the user here, still asked.
-        onSecondaryAction: root.logout()
+        onLogoutConfirmed: root.logout()
     }
 
     DsModal {
