@@ -268,7 +268,7 @@ Page {
             anchors.topMargin: 24
             width: parent.width
             height: 138
-            // Built again at every change of the list.
+            // Built again at every change of the list (rebuildUploadCard).
             sourceComponent: root.uploadFolders !== null && root.uploadFolders.length > 0
                              ? uploadSectionComponent
                              : uploadNotConfiguredComponent
