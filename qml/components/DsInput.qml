@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../constants/colors.js" as Colors
 import "../constants/fonts.js" as Fonts
+import "fragments"
 import "../helpers/factory.js" as Factory
 
 // A labelled one-line text field with an optional error line below it.
@@ -81,6 +82,14 @@ Item {
         anchors.topMargin: dsInput.errorMsg !== "" ? 4 : 0
         anchors.left: parent.left
         anchors.right: parent.right
-        sourceComponent: dsInput.errorMsg !== "" ? Factory.createComponentFragment("DsInputErrorText") : Factory.createEmptyFragment()
+        sourceComponent: dsInput.errorMsg !== "" ? errorText : Factory.createEmptyFragment()
+    }
+
+    Component {
+        id: errorText
+
+        DsInputErrorText {
+            text: dsInput.errorMsg
+        }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../constants/colors.js" as Colors
+import "fragments"
 import "../helpers/factory.js" as Factory
 
 // A modal dialog centred in the window. Neither Escape nor a press outside
@@ -73,7 +74,19 @@ Popup {
             anchors.top: bodyText.bottom
             anchors.topMargin: dsModal.showActions ? 32 : 0
             width: parent.width
-            sourceComponent: dsModal.showActions ? Factory.createComponentFragment("DsModalActions") : Factory.createEmptyFragment()
+            sourceComponent: dsModal.showActions ? modalActions : Factory.createEmptyFragment()
+        }
+    }
+
+    Component {
+        id: modalActions
+
+        DsModalActions {
+            showSecondaryButton: dsModal.showSecondaryButton
+            primaryActionLabel: dsModal.primaryActionLabel
+            secondaryActionLabel: dsModal.secondaryActionLabel
+            onPrimaryAction: dsModal.primaryAction()
+            onSecondaryAction: dsModal.secondaryAction()
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import "../constants/colors.js" as Colors
+import "fragments"
 import "../helpers/factory.js" as Factory
 
 // The white card of a tour step: counter chip, title, text and the buttons
@@ -25,6 +26,23 @@ Rectangle {
 
         readonly property int defaultWidth: 239
         readonly property int inset: 16
+    }
+
+    Component {
+        id: closeActionButton
+
+        TourCardCloseAction {
+            onClicked: tourCard.close()
+        }
+    }
+
+    Component {
+        id: prevActionButton
+
+        TourCardPrevAction {
+            text: tourCard.prevLabel
+            onClicked: tourCard.prev()
+        }
     }
 
     width: customWidth !== undefined && customWidth !== null ? customWidth : priv.defaultWidth
@@ -53,7 +71,7 @@ Rectangle {
 
             anchors.right: parent.right
             anchors.verticalCenter: chip.verticalCenter
-            sourceComponent: tourCard.showCloseAction ? Factory.createComponentFragment("TourCardCloseAction") : Factory.createEmptyFragment()
+            sourceComponent: tourCard.showCloseAction ? closeActionButton : Factory.createEmptyFragment()
         }
 
         DsText {
@@ -97,7 +115,7 @@ Rectangle {
 
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: tourCard.prevLabel !== "" ? Factory.createComponentFragment("TourCardPrevAction") : Factory.createEmptyFragment()
+                sourceComponent: tourCard.prevLabel !== "" ? prevActionButton : Factory.createEmptyFragment()
             }
 
             DsButton {

@@ -2,9 +2,8 @@ import QtQuick 2.12
 import ".."
 import "../../constants/colors.js" as Colors
 
-// The error line of a DsInput; it reads its host's message.
+// The error line of a DsInput.
 DsText {
-    text: dsInput.errorMsg
     color: Colors.FEEDBACK_ERROR_DEFAULT
     font.pixelSize: 12
     lineHeight: 20

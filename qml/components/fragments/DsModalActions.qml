@@ -2,15 +2,33 @@ import QtQuick 2.12
 import ".."
 import "../../helpers/factory.js" as Factory
 
-// The button row of a DsModal; it reads its host's labels and emits its
-// host's signals.
+// The button row of a DsModal: the secondary button at the left when asked
+// for, the primary one at the right.
 Item {
+    id: modalActions
+
+    property bool showSecondaryButton: false
+    property string primaryActionLabel
+    property string secondaryActionLabel
+
+    signal primaryAction()
+    signal secondaryAction()
+
     implicitHeight: primaryButton.height
+
+    Component {
+        id: secondaryButton
+
+        DsModalSecondaryButton {
+            text: modalActions.secondaryActionLabel
+            onClicked: modalActions.secondaryAction()
+        }
+    }
 
     Loader {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: dsModal.showSecondaryButton ? Factory.createComponentFragment("DsModalSecondaryButton") : Factory.createEmptyFragment()
+        sourceComponent: modalActions.showSecondaryButton ? secondaryButton : Factory.createEmptyFragment()
     }
 
     DsButton {
@@ -18,7 +36,7 @@ Item {
 
         anchors.right: parent.right
         type: DsButton.Types.Default
-        text: dsModal.primaryActionLabel
-        onClicked: dsModal.primaryAction()
+        text: modalActions.primaryActionLabel
+        onClicked: modalActions.primaryAction()
     }
 }

@@ -53,9 +53,15 @@ Page {
             anchors.top: logo.bottom
             anchors.topMargin: 54
             width: parent.width
-            sourceComponent: root.errorMsg !== ""
-                             ? Factory.createPartialFragment("Auth", "FormAlert")
-                             : Factory.createEmptyFragment()
+            sourceComponent: root.errorMsg !== "" ? formAlert : Factory.createEmptyFragment()
+        }
+
+        Component {
+            id: formAlert
+
+            FormAlert {
+                message: root.errorMsg
+            }
         }
 
         LicenseAgreementSection {

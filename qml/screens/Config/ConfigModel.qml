@@ -3,11 +3,11 @@ import "../.."
 import "../../services"
 import "../../constants/temp.js" as Temp
 import "../../constants/error-messages.js" as Errors
+import "../../helpers/folder-choice.js" as FolderChoice
 
-// The folder choice of the configuration screen: what is saved lives in the
-// bridge, what is chosen and not saved yet in the window's scratch object.
-// The getters read both at the moment of the call, so bindings on them
-// follow the bridge.
+// The folder choice of the configuration screen (saved against unsaved, as
+// folder-choice.js decides). The getters read both at the moment of the
+// call, so bindings on them follow the bridge.
 Model {
     id: root
 
@@ -26,29 +26,19 @@ Model {
     // The logout went through; the scratch object is already empty.
     signal logoutSuccess()
 
-    function scratch(key) {
-        return app.temp[key];
-    }
-
-    function hasScratch(key) {
-        return scratch(key) !== undefined && scratch(key) !== null;
-    }
-
-    // The scratch list when there is one, even an empty one; else the saved
-    // list. Null when the outcome holds no folder.
+    // Null when the outcome holds no folder.
     function getSelectedUploadFolders() {
-        var folders = hasScratch(Temp.UPLOAD_FOLDERS) ? scratch(Temp.UPLOAD_FOLDERS) : getUploadFolders();
+        var folders = FolderChoice.selectedUploadFolders(app.temp, root.getUploadFolders);
         return folders && folders.length > 0 ? folders : null;
     }
 
     function getSelectedDownloadFolder() {
-        if (scratch(Temp.DOWNLOAD_FOLDER))
-            return scratch(Temp.DOWNLOAD_FOLDER);
-        return getDownloadFolder() ? getDownloadFolder() : null;
+        var folder = FolderChoice.selectedDownloadFolder(app.temp, root.getDownloadFolder);
+        return folder ? folder : null;
     }
 
     function hasUnsavedChanges() {
-        return scratch(Temp.UNSAVED_CHANGES) === true;
+        return app.temp[Temp.UNSAVED_CHANGES] === true;
     }
 
     function getUploadFolders() {
@@ -107,10 +97,8 @@ Model {
         app.temp = {};
     }
 
-    // Written in place: the shown screen updates its view itself.
     function storeChoice(key, value) {
-        app.temp[key] = value;
-        app.temp[Temp.UNSAVED_CHANGES] = true;
+        FolderChoice.storeChoice(app.temp, key, value);
     }
 
     AuthService {

@@ -6,7 +6,7 @@ import "../../components"
 import "../../constants/colors.js" as Colors
 import "../../constants/texts.js" as Texts
 import "../../helpers/text-helper.js" as TextHelper
-import "../../helpers/validator.js" as Validator
+import "../../helpers/folder-rules.js" as FolderRules
 import "../../lib/google-analytics.js" as GA
 
 Page {
@@ -85,7 +85,7 @@ Page {
     // What the upload chooser does with an accepted folder (a file URL).
     function acceptUploadFolder(folderUrl) {
         var folder = TextHelper.folderUrlText(folderUrl);
-        if (Validator.isSameFolder(folder, downloadFolder)) {
+        if (FolderRules.isDownloadFolder(folder, downloadFolder)) {
             openGenericErrorModal(Texts.Config.Modals.SameAsDownloadFolderError.TITLE,
                                   Texts.Config.Modals.SameAsDownloadFolderError.DESCRIPTION);
             return;
@@ -96,11 +96,7 @@ Page {
     // What the download chooser does with an accepted folder (a file URL).
     function acceptDownloadFolder(folderUrl) {
         var folder = TextHelper.folderUrlText(folderUrl);
-        var uploads = uploadFolders || [];
-        var taken = uploads.some(function (upload) {
-            return Validator.isSameFolder(folder, upload.path);
-        });
-        if (taken) {
+        if (FolderRules.isUploadFolder(folder, uploadFolders)) {
             openGenericErrorModal(Texts.Config.Modals.SameAsUploadFolderError.TITLE,
                                   Texts.Config.Modals.SameAsUploadFolderError.DESCRIPTION);
             return;
@@ -374,17 +370,10 @@ Page {
         }
     }
 
-    DsModal {
+    LogoutConfirmation {
         id: logoutModal
-        objectName: "logoutModal"
 
-        title: Texts.General.Modals.LogoutAlert.TITLE
-        text: Texts.General.Modals.LogoutAlert.DESCRIPTION
-        primaryActionLabel: Texts.General.Modals.LogoutAlert.PRIMARY
-        secondaryActionLabel: Texts.General.Modals.LogoutAlert.SECONDARY
-        showSecondaryButton: true
-        onPrimaryAction: close()
-        onSecondaryAction: root.logout()
+        onLogoutConfirmed: root.logout()
     }
 
     DsModal {

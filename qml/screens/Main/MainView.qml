@@ -1,16 +1,16 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import "partials"
 import "../../components"
-import "../../helpers/factory.js" as Factory
+import "../../helpers/folder-rules.js" as FolderRules
 import "../../helpers/text-helper.js" as TextHelper
 import "../../constants/texts.js" as Texts
 import "../../constants/colors.js" as Colors
-import "../../constants/server-codes.js" as Codes
 import "../../lib/google-analytics.js" as GA
 
 // The main screen: the machine, the connection, one card per direction, the
 // user menu, the details button, the screen's modals and its tour. The cards
-// are partials that read this view's `priv`.
+// are partials that get this view's `priv` values through their properties.
 Page {
     id: root
 
@@ -64,27 +64,6 @@ Page {
         folderValidationErrorModal.open();
     }
 
-    // Look of a card's status pill for a processing status.
-    function syncProgressStatus(processingStatus) {
-        switch (processingStatus) {
-        case Codes.DocumentProcessingStatus.STATUS_FINISHED:
-            return SyncProgress.Status.Success;
-        case Codes.DocumentProcessingStatus.STATUS_PROCESSING:
-            return SyncProgress.Status.Loading;
-        case Codes.DocumentProcessingStatus.STATUS_ERROR_UNKNOWN:
-        case Codes.DocumentProcessingStatus.STATUS_ERROR_CONNECTION:
-            return SyncProgress.Status.Error;
-        default:
-            return SyncProgress.Status.Default;
-        }
-    }
-
-    // Counters show while a direction works or was interrupted.
-    function showsCounter(processingStatus) {
-        var status = syncProgressStatus(processingStatus);
-        return status === SyncProgress.Status.Loading || status === SyncProgress.Status.Error;
-    }
-
     function startTour() {
         guidedTour.start();
     }
@@ -93,31 +72,37 @@ Page {
     // twice per folder check (codes emptied, then found), so an open folder
     // modal closes and opens again while the fault persists.
     function checkUploadFolderHealth() {
-        var folders = uploadFolders;
-        if (folders === null || folders === undefined)
+        var health = FolderRules.uploadFolderHealth(uploadFolders);
+        if (health === null)
             return;
-        var total = folders.length;
-        var withError = folders.filter(function (folder) {
-            return folder.code !== "";
-        }).length;
-        if (withError === 0) {
+        if (health.withError === 0) {
             singleUploadFolderErrorModal.close();
             multiUploadFolderErrorModal.close();
         }
-        if (total === 1 && withError === 1)
+        if (health.alert === FolderRules.Alert.SINGLE)
             singleUploadFolderErrorModal.open();
-        if (total > 1 && withError > 0) {
+        if (health.alert === FolderRules.Alert.MULTI) {
             multiUploadFolderErrorModal.text = TextHelper.fillStr(
-                        Texts.Main.Modals.MultiUploadFolderError.DESCRIPTION, withError, total);
+                        Texts.Main.Modals.MultiUploadFolderError.DESCRIPTION, health.withError, health.total);
             multiUploadFolderErrorModal.open();
         }
+    }
+
+    // The upload card is built again at every change of the list, not only
+    // when the list turns empty or not.
+    function rebuildUploadCard() {
+        uploadSection.active = false;
+        uploadSection.active = true;
     }
 
     function trackNavigation(action) {
         GA.trackEvent(GA.EventCategories.NAVIGATION, action);
     }
 
-    onUploadFoldersChanged: checkUploadFolderHealth()
+    onUploadFoldersChanged: {
+        rebuildUploadCard();
+        checkUploadFolderHealth();
+    }
 
     QtObject {
         id: priv
@@ -283,10 +268,10 @@ Page {
             anchors.topMargin: 24
             width: parent.width
             height: 138
-            // Built again at every change of the list.
+            // Built again at every change of the list (rebuildUploadCard).
             sourceComponent: root.uploadFolders !== null && root.uploadFolders.length > 0
-                             ? Factory.createPartialFragment("Main", "UploadSection")
-                             : Factory.createPartialFragment("Main", "UploadNotConfigured")
+                             ? uploadSectionComponent
+                             : uploadNotConfiguredComponent
         }
 
         // Chosen once, when the view is complete.
@@ -322,6 +307,42 @@ Page {
         }
     }
 
+    Component {
+        id: uploadSectionComponent
+
+        UploadSection {
+            processingStatus: priv.uploadProcessingStatus
+            totalSent: priv.uploadTotalSent
+            total: priv.uploadTotal
+            hasDocumentError: priv.uploadHasDocumentError
+        }
+    }
+
+    Component {
+        id: uploadNotConfiguredComponent
+
+        UploadNotConfigured {
+            onConfigure: root.goToConfig()
+        }
+    }
+
+    Component {
+        id: downloadSectionComponent
+
+        DownloadSection {
+            processingStatus: priv.downloadProcessingStatus
+            totalDownloaded: priv.downloadTotal
+        }
+    }
+
+    Component {
+        id: downloadNotConfiguredComponent
+
+        DownloadNotConfigured {
+            onConfigure: root.goToConfig()
+        }
+    }
+
     Tour {
         id: guidedTour
         objectName: "guidedTour"
@@ -345,18 +366,10 @@ Page {
         onLogoutChosen: logoutModal.open()
     }
 
-    DsModal {
+    LogoutConfirmation {
         id: logoutModal
-        objectName: "logoutModal"
 
-        title: Texts.General.Modals.LogoutAlert.TITLE
-        text: Texts.General.Modals.LogoutAlert.DESCRIPTION
-        primaryActionLabel: Texts.General.Modals.LogoutAlert.PRIMARY
-        secondaryActionLabel: Texts.General.Modals.LogoutAlert.SECONDARY
-        showSecondaryButton: true
-        onPrimaryAction: close()
-        // Stays open: a failed logout leaves the user here, still asked.
-        onSecondaryAction: root.logout()
+        onLogoutConfirmed: root.logout()
     }
 
     DsModal {
@@ -445,8 +458,8 @@ Page {
         GA.setClientId(macAddress);
         GA.trackScreen(GA.ScreenNames.MAIN);
         downloadSectionLoader.sourceComponent = downloadFolder !== ""
-                ? Factory.createPartialFragment("Main", "DownloadSection")
-                : Factory.createPartialFragment("Main", "DownloadNotConfigured");
+                ? downloadSectionComponent
+                : downloadNotConfiguredComponent;
         checkUploadFolderHealth();
     }
 }

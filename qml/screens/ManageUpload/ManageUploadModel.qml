@@ -3,6 +3,7 @@ import "../.."
 import "../../services"
 import "../../constants/temp.js" as Temp
 import "../../constants/error-messages.js" as Errors
+import "../../helpers/folder-choice.js" as FolderChoice
 
 Model {
     id: root
@@ -18,19 +19,19 @@ Model {
         return clientService.getMacAddress();
     }
 
-    // The unsaved list wins even when it is empty: the user removed every
-    // folder on purpose. The bridge's saved list is read inside the call, so a
-    // binding to this function follows what the bridge publishes.
+    // The bridge's saved list is read inside the call, so a binding to this
+    // function follows what the bridge publishes.
     function getSelectedUploadFolders() {
-        if (app.temp.hasOwnProperty(Temp.UPLOAD_FOLDERS))
-            return app.temp[Temp.UPLOAD_FOLDERS];
-        var saved = configService.getUploadFolders();
-        return saved !== null ? saved : [];
+        return FolderChoice.selectedUploadFolders(app.temp, function () {
+            var saved = configService.getUploadFolders();
+            return saved !== null ? saved : [];
+        });
     }
 
     function getSelectedDownloadFolder() {
-        var unsaved = app.temp[Temp.DOWNLOAD_FOLDER];
-        return unsaved ? unsaved : configService.getDownloadFolder();
+        return FolderChoice.selectedDownloadFolder(app.temp, function () {
+            return configService.getDownloadFolder();
+        });
     }
 
     // folder: the chooser's URL text; the bridge answers later.
@@ -39,8 +40,7 @@ Model {
     }
 
     function selectUploadFolders(uploadFolders) {
-        app.temp[Temp.UPLOAD_FOLDERS] = uploadFolders;
-        app.temp[Temp.UNSAVED_CHANGES] = true;
+        FolderChoice.storeChoice(app.temp, Temp.UPLOAD_FOLDERS, uploadFolders);
         root.selectUploadFoldersSuccess(uploadFolders);
     }
 

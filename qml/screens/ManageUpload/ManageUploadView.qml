@@ -5,7 +5,7 @@ import "partials"
 import "../../components"
 import "../../constants/texts.js" as Texts
 import "../../helpers/text-helper.js" as TextHelper
-import "../../helpers/validator.js" as Validator
+import "../../helpers/folder-rules.js" as FolderRules
 
 Page {
     id: root
@@ -59,14 +59,11 @@ Page {
     function chooseFolder(folderUrl) {
         var folder = TextHelper.folderUrlText(folderUrl);
         var modals = Texts.ManageUpload.Modals;
-        if (Validator.isSameFolder(folder, downloadFolder)) {
+        if (FolderRules.isDownloadFolder(folder, downloadFolder)) {
             openErrorModal(modals.SameAsDownloadFolderError.TITLE, modals.SameAsDownloadFolderError.DESCRIPTION);
             return;
         }
-        var alreadyListed = uploadFolders.some(function (record) {
-            return Validator.isSameFolder(folder, record.path);
-        });
-        if (alreadyListed) {
+        if (FolderRules.isUploadFolder(folder, uploadFolders)) {
             openErrorModal(modals.UploadFolderAlreadySelectedError.TITLE,
                            modals.UploadFolderAlreadySelectedError.DESCRIPTION);
             return;

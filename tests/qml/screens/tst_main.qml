@@ -248,7 +248,9 @@ Item {
             compare(findChild(uploadCard(), "sendingStatusInfo").visible, false);
             compare(findChild(downloadCard(), "downloadStatusInfo").visible, false);
             tick({ status: "STATUS_PROCESSING", sent: 1, total: 2 }, { status: "STATUS_DEFAULT" });
+            var before = uploadCard();
             QmlBridge.uploadFolderPaths = '[{"code":"","path":"C:/in"},{"code":"","path":"C:/b"}]';
+            verify(uploadCard() !== before, "a change of the list builds the card again");
             compare(findChild(uploadCard(), "syncProgress").status, SyncProgress.Status.Loading,
                     "a rebuilt card shows the latest values at once");
             compare(findChild(uploadCard(), "sendingStatusInfo").text,

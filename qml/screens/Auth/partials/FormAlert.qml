@@ -1,9 +1,8 @@
 import QtQuick 2.12
 import "../../../components"
 
-// Loaded into the view's alert area: it reads the hosting view's errorMsg.
+// The login view's alert: the message of the last failed attempt.
 DsAlert {
     objectName: "formAlert"
     height: 40
-    message: errorMsg
 }

@@ -2,12 +2,17 @@ import QtQuick 2.12
 import "../../../components"
 import "../../../constants/texts.js" as Texts
 import "../../../constants/colors.js" as Colors
+import "../../../helpers/sync-status.js" as SyncStatus
 
-// Download card of a configured download: the pill follows the hosting
-// view's latest download status, with the counter beside it.
+// Download card of a configured download: the pill follows the latest
+// download status, with the counter beside it.
 Card {
     id: downloadSectionCard
     objectName: "downloadSectionCard"
+
+    // The latest download status, as the engine reports it.
+    property string processingStatus: ""
+    property int totalDownloaded: 0
 
     type: Card.Types.Default
 
@@ -43,7 +48,7 @@ Card {
         anchors.leftMargin: 12
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
-        status: root.syncProgressStatus(priv.downloadProcessingStatus)
+        status: SyncStatus.syncProgressStatus(downloadSectionCard.processingStatus)
         defaultLabel: Texts.Main.Download.SyncStatus.DEFAULT
         loadingLabel: Texts.Main.Download.SyncStatus.LOADING
         successLabel: Texts.Main.Download.SyncStatus.SUCCESS
@@ -56,7 +61,7 @@ Card {
         anchors.left: pill.right
         anchors.leftMargin: 16
         anchors.verticalCenter: pill.verticalCenter
-        visible: root.showsCounter(priv.downloadProcessingStatus)
-        totalDownloaded: priv.downloadTotal
+        visible: SyncStatus.showsCounter(downloadSectionCard.processingStatus)
+        totalDownloaded: downloadSectionCard.totalDownloaded
     }
 }

@@ -2,14 +2,20 @@ import QtQuick 2.12
 import "../../../components"
 import "../../../constants/texts.js" as Texts
 import "../../../constants/colors.js" as Colors
-import "../../../constants/server-codes.js" as Codes
+import "../../../helpers/sync-status.js" as SyncStatus
 
-// Upload card of a configured upload: the pill follows the hosting view's
-// latest upload status, with the counter or, for a finished upload with
-// documents in error, the warning beside it.
+// Upload card of a configured upload: the pill follows the latest upload
+// status, with the counter or, for a finished upload with documents in
+// error, the warning beside it.
 Card {
     id: uploadSectionCard
     objectName: "uploadSectionCard"
+
+    // The latest upload status, as the engine reports it.
+    property string processingStatus: ""
+    property int totalSent: 0
+    property int total: 0
+    property bool hasDocumentError: false
 
     type: Card.Types.Default
 
@@ -45,7 +51,7 @@ Card {
         anchors.leftMargin: 12
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
-        status: root.syncProgressStatus(priv.uploadProcessingStatus)
+        status: SyncStatus.syncProgressStatus(uploadSectionCard.processingStatus)
         defaultLabel: Texts.Main.Upload.SyncStatus.DEFAULT
         loadingLabel: Texts.Main.Upload.SyncStatus.LOADING
         successLabel: Texts.Main.Upload.SyncStatus.SUCCESS
@@ -58,9 +64,9 @@ Card {
         anchors.left: pill.right
         anchors.leftMargin: 16
         anchors.verticalCenter: pill.verticalCenter
-        visible: root.showsCounter(priv.uploadProcessingStatus)
-        totalSent: priv.uploadTotalSent
-        total: priv.uploadTotal
+        visible: SyncStatus.showsCounter(uploadSectionCard.processingStatus)
+        totalSent: uploadSectionCard.totalSent
+        total: uploadSectionCard.total
     }
 
     SendSuccessWarning {
@@ -69,7 +75,7 @@ Card {
         anchors.left: pill.right
         anchors.leftMargin: 16
         anchors.verticalCenter: pill.verticalCenter
-        visible: priv.uploadProcessingStatus === Codes.DocumentProcessingStatus.STATUS_FINISHED
-                 && priv.uploadHasDocumentError
+        visible: SyncStatus.showsSendWarning(uploadSectionCard.processingStatus,
+                                             uploadSectionCard.hasDocumentError)
     }
 }

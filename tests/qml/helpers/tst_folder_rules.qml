@@ -1,0 +1,68 @@
+import QtQuick 2.12
+import QtTest 1.12
+import "qrc:/qml/helpers/folder-rules.js" as FolderRules
+
+TestCase {
+    name: "FolderRules"
+
+    function folders(codes) {
+        return codes.map(function (code, i) {
+            return { path: "C:/pasta" + i, code: code };
+        });
+    }
+
+    // An empty code is a healthy folder; any other code, null included, is
+    // an error.
+    function test_uploadFolderHealth_data() {
+        return [
+            { tag: "no list", folders: null, health: null },
+            { tag: "no list (undefined)", folders: undefined, health: null },
+            { tag: "empty list", folders: [], health: { total: 0, withError: 0, alert: "none" } },
+            { tag: "one healthy folder", folders: folders([""]), health: { total: 1, withError: 0, alert: "none" } },
+            { tag: "one folder in error", folders: folders(["NO_VALID_FOLDER"]),
+              health: { total: 1, withError: 1, alert: "single" } },
+            { tag: "a null code counts as an error", folders: folders([null]),
+              health: { total: 1, withError: 1, alert: "single" } },
+            { tag: "several healthy folders", folders: folders(["", "", ""]),
+              health: { total: 3, withError: 0, alert: "none" } },
+            { tag: "one of several in error", folders: folders(["", "NO_VALID_FOLDER", ""]),
+              health: { total: 3, withError: 1, alert: "multi" } },
+            { tag: "all of several in error", folders: folders(["NO_VALID_FOLDER", "NO_PERMISSION"]),
+              health: { total: 2, withError: 2, alert: "multi" } }
+        ];
+    }
+
+    function test_uploadFolderHealth(data) {
+        compare(FolderRules.uploadFolderHealth(data.folders), data.health);
+    }
+
+    function test_alert_names() {
+        compare(FolderRules.Alert.NONE, "none");
+        compare(FolderRules.Alert.SINGLE, "single");
+        compare(FolderRules.Alert.MULTI, "multi");
+    }
+
+    // folder: what a chooser hands over (URL text); the other side as stored.
+    function test_same_folder_checks_data() {
+        var uploads = [{ path: "C:/entrada", code: "" }, { path: "D:/notas", code: "NO_VALID_FOLDER" }];
+        return [
+            { tag: "upload chosen as the download folder", folder: "file:///C:/saida", download: "C:/saida",
+              uploads: uploads, isDownload: true, isUpload: false },
+            { tag: "download chosen as an upload folder", folder: "file:///D:/notas", download: "C:/saida",
+              uploads: uploads, isDownload: false, isUpload: true },
+            { tag: "backslashes name the same folder", folder: "C:\\entrada", download: "C:\\saida",
+              uploads: uploads, isDownload: false, isUpload: true },
+            { tag: "a folder of its own", folder: "file:///E:/novo", download: "C:/saida",
+              uploads: uploads, isDownload: false, isUpload: false },
+            { tag: "a subfolder is another folder", folder: "file:///C:/entrada/2024", download: "C:/entrada/2024/x",
+              uploads: uploads, isDownload: false, isUpload: false },
+            { tag: "nothing configured", folder: "file:///C:/entrada", download: "",
+              uploads: null, isDownload: false, isUpload: false }
+        ];
+    }
+
+    function test_same_folder_checks(data) {
+        compare(FolderRules.isDownloadFolder(data.folder, data.download), data.isDownload);
+        compare(FolderRules.isUploadFolder(data.folder, data.uploads), data.isUpload);
+    }
+}
