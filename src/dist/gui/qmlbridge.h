@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
+namespace client::commands::clientinfo {
+struct Response;
+}
 namespace client::commands::clientstatus {
 struct Response;
 }
@@ -97,6 +101,16 @@ public:
     // from the engine (blocking) and writes every property from it.
     void init();
 
+    // Which account properties writeAccount writes: all four, or the two a
+    // status tick refreshes.
+    enum class AccountScope { whole, session };
+
+    // Writes the account properties from the engine's client information:
+    // userEmail, hostName, webDetailLink, isAuthenticated for the whole
+    // account; isAuthenticated, webDetailLink for the session.
+    void writeAccount(const client::commands::clientinfo::Response &info,
+                      AccountScope scope = AccountScope::whole);
+
     // Called on the status poller's worker with the tick's reply: has the GUI
     // thread emit the two status signals, then fetches the client information
     // and has the GUI thread refresh isAuthenticated and webDetailLink.
@@ -175,5 +189,12 @@ private:
     SetConfigTourIsViewedHandler m_setConfigTourIsViewed;
     CheckUploadFoldersHandler m_checkUploadFolders;
 };
+
+// One step of work for the GUI thread on the bridge.
+using Unit = std::function<void(QmlBridge &)>;
+
+// Has the GUI thread apply unit to the bridge in one step, without waiting
+// for it; callable from any thread.
+void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
 
 } // namespace gui
