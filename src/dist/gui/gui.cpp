@@ -1,6 +1,7 @@
 #include "dist/gui/gui.h"
 
 #include "dist/gui/conversions.h"
+#include "dist/gui/endrequests.h"
 #include "dist/gui/guard.h"
 #include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
@@ -34,6 +35,14 @@ void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work)
     std::thread([bridge = QPointer<QmlBridge>(&bridge), work = std::move(work)] {
         applyOnGuiThread(bridge, work());
     }).detach();
+}
+
+// Ends the event loop with exit code 0; callable from any thread. The tray's
+// "Sair" and the system's requests to end both take this way out.
+void quitInterface()
+{
+    QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
@@ -179,7 +188,8 @@ int newGuiInterface(int &argc, char **argv)
         QMetaObject::invokeMethod(
                 bridge, [bridge] { Q_EMIT bridge->showMainWindowSignal(); }, Qt::QueuedConnection);
     });
-    QObject::connect(quit, &QAction::triggered, app, [] { QCoreApplication::exit(0); });
+    QObject::connect(quit, &QAction::triggered, app, quitInterface);
+    quitOnEndRequests(quitInterface);
 
     connectSlotHandlers(*bridge);
     // The poller works for the rest of the process and is never stopped.

@@ -219,8 +219,52 @@ def case_engine_never_ready(args, host):
         run.close()
 
 
+def case_end_request(args, host, signal_number):
+    """The system asks the process to end: the same way out as "Sair"."""
+    run = Run(args)
+    try:
+        run.wait_for_message(INTERFACE)
+        host.wait_for_icon(run.process.pid)
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+
+        run.process.send_signal(signal_number)
+        status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
+        check(status == 0, f"exit status {status}")
+        check(run.messages() == [STARTING, INTERFACE, STOPPING],
+              f"log messages {run.messages()}")
+        desktop.wait_for("the engine to be terminated",
+                         lambda: not desktop.is_running(engines[0]))
+    finally:
+        run.close()
+
+
+def case_non_ascii_name(args, host):
+    """An executable named outside ASCII: its name reaches the store as it is."""
+    name = "trevolin-ação"
+    folder = tempfile.mkdtemp(prefix="trevolin-e2e-app-")
+    try:
+        app = os.path.join(folder, name)
+        shutil.copy(args.app, app)
+        run = Run(argparse.Namespace(**dict(vars(args), app=app)))
+        try:
+            run.wait_for_message(INTERFACE)
+            status = run.quit_through_tray(host)
+            check(status == 0, f"exit status {status}")
+            with open(run.path(STORE), encoding="utf-8") as store:
+                stored = json.load(store)["GUI"]["Filename"]
+            check(stored == name, f"stored file name {stored!r}, expected {name!r}")
+        finally:
+            run.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 CASES = {
     "full_run": case_full_run,
+    "sigterm": lambda args, host: case_end_request(args, host, signal.SIGTERM),
+    "sigint": lambda args, host: case_end_request(args, host, signal.SIGINT),
+    "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,
     "engine_never_ready": case_engine_never_ready,
