@@ -22,7 +22,8 @@ struct Folder;
 // The one object through which QML and the shell meet: account, machine and
 // configuration values that QML follows, the outcomes of user actions, and
 // the actions QML may ask for. It holds values and relays slot calls to the
-// handlers attached to it; it talks to no engine itself.
+// handlers attached to it; it asks the engine only through the use cases, in
+// init and syncStatus. Every engine text it publishes is cut by shownText.
 //
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
@@ -92,8 +93,8 @@ public:
     void setIsConfigTourViewed(bool isConfigTourViewed);
 
     // Publishes the folders as JSON text through setUploadFolderPaths: one
-    // healthy folder per path, or the folders with their codes; an empty list
-    // is published as "null".
+    // healthy folder per path, or the folders with their codes, each code and
+    // path cut as shownText cuts; an empty list is published as "null".
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
 

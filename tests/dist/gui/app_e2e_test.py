@@ -125,8 +125,20 @@ def check_process_fields(entries, mac, version):
                   f'"{entry["msg"]}" has {key}={entry.get(key)!r}, expected {expected!r}')
 
 
-def case_full_run(args, host):
-    """Engine answers; the user chooses "Sair"."""
+def quit_through_tray(run, host):
+    return run.quit_through_tray(host)
+
+
+def quit_with_signal(signal_number):
+    """The system asks the process to end: the same way out as "Sair"."""
+    def end(run, _host):
+        run.process.send_signal(signal_number)
+        return run.process.wait(timeout=desktop.WAIT_LIMIT_S)
+    return end
+
+
+def case_full_run(args, host, end=quit_through_tray):
+    """Engine answers; the user chooses "Sair" (or end asks otherwise)."""
     run = Run(args)
     try:
         run.wait_for_message(INTERFACE)
@@ -134,7 +146,7 @@ def case_full_run(args, host):
         engines = run.engines()
         check(len(engines) == 1, f"one engine running, found {engines}")
 
-        status = run.quit_through_tray(host)
+        status = end(run, host)
         check(status == 0, f"exit status {status}")
         check(run.messages() == [STARTING, INTERFACE, STOPPING],
               f"log messages {run.messages()}")
@@ -219,26 +231,6 @@ def case_engine_never_ready(args, host):
         run.close()
 
 
-def case_end_request(args, host, signal_number):
-    """The system asks the process to end: the same way out as "Sair"."""
-    run = Run(args)
-    try:
-        run.wait_for_message(INTERFACE)
-        host.wait_for_icon(run.process.pid)
-        engines = run.engines()
-        check(len(engines) == 1, f"one engine running, found {engines}")
-
-        run.process.send_signal(signal_number)
-        status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
-        check(status == 0, f"exit status {status}")
-        check(run.messages() == [STARTING, INTERFACE, STOPPING],
-              f"log messages {run.messages()}")
-        desktop.wait_for("the engine to be terminated",
-                         lambda: not desktop.is_running(engines[0]))
-    finally:
-        run.close()
-
-
 def case_non_ascii_name(args, host):
     """An executable named outside ASCII: its name reaches the store as it is."""
     name = "trevolin-ação"
@@ -262,8 +254,8 @@ def case_non_ascii_name(args, host):
 
 CASES = {
     "full_run": case_full_run,
-    "sigterm": lambda args, host: case_end_request(args, host, signal.SIGTERM),
-    "sigint": lambda args, host: case_end_request(args, host, signal.SIGINT),
+    "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
+    "sigint": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGINT)),
     "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,
