@@ -231,6 +231,29 @@ def case_engine_never_ready(args, host):
         run.close()
 
 
+def case_sigterm_during_startup(args, host):
+    """SIGTERM while the window is being built: kept until the event loop
+    runs, which then ends as on "Sair"."""
+    # The bridge's start-up request holds the interface back for a while.
+    script = {"GET_CLIENT_INFO_CMD": {"reply": {}, "delay_ms": 1000}}
+    run = Run(args, engine_script=script)
+    try:
+        desktop.wait_for("the bridge's request",
+                         lambda: "GET_CLIENT_INFO_CMD" in run.request_names())
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+
+        run.process.send_signal(signal.SIGTERM)
+        status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
+        check(status == 0, f"exit status {status}")
+        check(run.messages() == [STARTING, INTERFACE, STOPPING],
+              f"log messages {run.messages()}")
+        desktop.wait_for("the engine to be terminated",
+                         lambda: not desktop.is_running(engines[0]))
+    finally:
+        run.close()
+
+
 def case_non_ascii_name(args, host):
     """An executable named outside ASCII: its name reaches the store as it is."""
     name = "trevolin-ação"
@@ -256,6 +279,7 @@ CASES = {
     "full_run": case_full_run,
     "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
     "sigint": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGINT)),
+    "sigterm_during_startup": case_sigterm_during_startup,
     "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,

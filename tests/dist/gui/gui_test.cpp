@@ -193,6 +193,8 @@ private Q_SLOTS:
     void folderListIsPublishedAsCompactJson();
     void folderPathLosesItsAddressPrefixes_data();
     void folderPathLosesItsAddressPrefixes();
+    void shownTextCutsWholeCharacters_data();
+    void shownTextCutsWholeCharacters();
     void initialLoadCutsHugeEngineTexts_data();
     void initialLoadCutsHugeEngineTexts();
 
@@ -340,6 +342,27 @@ void GuiTest::folderPathLosesItsAddressPrefixes()
     QFETCH(QString, formatted);
     QCOMPARE(gui::formatFolderPath(path), formatted);
     QCOMPARE(gui::formatFolderPaths({path, path}), (QStringList{formatted, formatted}));
+}
+
+void GuiTest::shownTextCutsWholeCharacters_data()
+{
+    constexpr int bound = int(gui::maxShownTextChars);
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("shorter: whole") << "a" << 10 << 10;
+    QTest::newRow("at the bound: whole") << "a" << bound << bound;
+    QTest::newRow("one over: cut") << "a" << bound + 1 << bound;
+    QTest::newRow("three-byte characters") << "€" << bound + 7 << bound;
+    QTest::newRow("four-byte characters, two UTF-16 units each") << "😀" << bound + 7 << bound;
+}
+
+void GuiTest::shownTextCutsWholeCharacters()
+{
+    QFETCH(QString, character);
+    QFETCH(int, count);
+    QFETCH(int, shown);
+    QCOMPARE(gui::shownText(character.repeated(count).toStdString()), character.repeated(shown));
 }
 
 void GuiTest::initialLoadCutsHugeEngineTexts_data()
