@@ -195,7 +195,8 @@ private:
 using Unit = std::function<void(QmlBridge &)>;
 
 // Has the GUI thread apply unit to the bridge in one step, without waiting
-// for it; callable from any thread.
+// for it; callable from any thread. The bridge is looked at only there; a
+// bridge gone meanwhile gets nothing.
 void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
 
 } // namespace gui
