@@ -6,13 +6,13 @@
 #include <thread>
 #include <utility>
 
-// Windows asks a GUI process to end only through its top-level windows: each
-// gets WM_QUERYENDSESSION, then WM_ENDSESSION, and the session may end (and
-// this process with it) as soon as every one has returned from WM_ENDSESSION.
-// Console control events never reach a process that has windows. So a hidden
-// top-level window of our own, on a thread of its own, takes the request and
-// holds WM_ENDSESSION while the event loop ends and the engine is stopped;
-// the process then ends by itself before this window returns.
+// Windows asks a GUI program to end only through its top-level windows (it
+// has no console for console control events): each gets WM_QUERYENDSESSION,
+// then WM_ENDSESSION, and the session may end, this process with it, as soon
+// as every one has returned from WM_ENDSESSION. So a hidden top-level window
+// of our own, on a thread of its own, takes the request and holds
+// WM_ENDSESSION while the event loop ends and the engine is stopped; the
+// process then ends by itself before this window returns.
 
 namespace gui {
 
@@ -32,7 +32,7 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam == TRUE) {
+        if (wParam != FALSE) {
             quitRequested();
             std::this_thread::sleep_for(endSessionHold);
         }
