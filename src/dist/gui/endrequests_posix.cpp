@@ -21,6 +21,8 @@ constexpr std::array caughtSignals{SIGTERM, SIGINT};
 std::array<int, 2> requestSockets{-1, -1};
 constexpr int writeEnd = 0;
 constexpr int readEnd = 1;
+// Requests are read away in chunks of this size; any size would do.
+constexpr std::size_t drainBufferBytes = 16;
 
 extern "C" void onEndSignal(int signal)
 {
@@ -61,8 +63,9 @@ void quitOnEndRequests(std::function<void()> quit)
     auto *notifier = new QSocketNotifier(requestSockets[readEnd], QSocketNotifier::Read,
                                          QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [quit = std::move(quit)] {
-        char bytes[16];
-        while (::read(requestSockets[readEnd], bytes, sizeof bytes) > 0) { }
+        // Every byte waiting is one request; one quit answers them all.
+        std::array<char, drainBufferBytes> bytes;
+        while (::read(requestSockets[readEnd], bytes.data(), bytes.size()) > 0) { }
         quit();
     });
 }
