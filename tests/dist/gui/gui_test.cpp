@@ -370,25 +370,22 @@ void GuiTest::initialLoadCutsHugeEngineTexts_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("e-mail") << R"({"UserEmail":"%1"})"
-                            << "userEmail"
-                            << "%1";
-    QTest::newRow("host name") << R"({"ClientHostname":"%1"})"
-                               << "hostName"
-                               << "%1";
-    QTest::newRow("web detail link") << R"({"ClientWebDetailLink":"%1"})"
-                                     << "webDetailLink"
-                                     << "%1";
-    QTest::newRow("logs path after its address prefix") << R"({"LogsPath":"%1"})"
-                                                        << "logsPath"
-                                                        << "file:///%1";
-    QTest::newRow("download folder") << R"({"DownloadFolder":"%1"})"
-                                     << "downloadFolderPath"
-                                     << "%1";
-    QTest::newRow("each upload folder, the list still JSON")
-            << R"({"UploadFolders":["%1","C:/B"]})"
-            << "uploadFolderPaths"
-            << R"([{"code":"","path":"%1"},{"code":"","path":"C:/B"}])";
+    const struct
+    {
+        const char *name, *reply, *property, *expected;
+    } rows[] = {
+            {"e-mail", R"({"UserEmail":"%1"})", "userEmail", "%1"},
+            {"host name", R"({"ClientHostname":"%1"})", "hostName", "%1"},
+            {"web detail link", R"({"ClientWebDetailLink":"%1"})", "webDetailLink", "%1"},
+            {"logs path after its address prefix", R"({"LogsPath":"%1"})", "logsPath",
+             "file:///%1"},
+            {"download folder", R"({"DownloadFolder":"%1"})", "downloadFolderPath", "%1"},
+            {"each upload folder, the list still JSON", R"({"UploadFolders":["%1","C:/B"]})",
+             "uploadFolderPaths", R"([{"code":"","path":"%1"},{"code":"","path":"C:/B"}])"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString(row.reply) << QString(row.property)
+                                << QString(row.expected);
 }
 
 void GuiTest::initialLoadCutsHugeEngineTexts()
