@@ -9,7 +9,9 @@ build=${BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
 
-# The plain C++ core must also compile for Windows (MinGW-w64 cross compiler).
+# The plain C++ core and the shell's Windows files that need no Qt (stack
+# trace, program path, end of the session) must also compile for Windows
+# (MinGW-w64 cross compiler). The Qt application itself is not built for it.
 build_windows=${BUILD_WINDOWS_DIR:-$root/build-windows}
 cmake -S "$root" -B "$build_windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

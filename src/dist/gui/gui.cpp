@@ -1,5 +1,7 @@
 #include "dist/gui/gui.h"
 
+#include "dist/gui/conversions.h"
+#include "dist/gui/endrequests.h"
 #include "dist/gui/guard.h"
 #include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
@@ -17,7 +19,6 @@
 #include <QQmlContext>
 #include <QUrl>
 
-#include <cstdint>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -26,67 +27,6 @@
 namespace gui {
 
 namespace {
-
-constexpr const char *emptyFolderList = "null";
-constexpr const char *logsAddressPrefix = "file:///";
-
-using Unit = std::function<void(QmlBridge &)>;
-
-QString fromStd(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-std::vector<std::string> toStd(const QStringList &list)
-{
-    std::vector<std::string> out;
-    out.reserve(list.size());
-    for (const QString &s : list)
-        out.push_back(s.toStdString());
-    return out;
-}
-
-QStringList fromStd(const std::vector<std::string> &list)
-{
-    QStringList out;
-    out.reserve(int(list.size()));
-    for (const std::string &s : list)
-        out << fromStd(s);
-    return out;
-}
-
-// The signals carry 32-bit ints: a wider count keeps its low 32 bits.
-int narrowCount(std::int64_t count)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(count));
-}
-
-QString folderListJson(const std::vector<Folder> &folders)
-{
-    if (folders.empty())
-        return QString::fromLatin1(emptyFolderList);
-    std::string json = "[";
-    for (const Folder &folder : folders) {
-        if (json.size() > 1)
-            json += ',';
-        json += impl::jsonrecord::Encode(folder);
-    }
-    json += ']';
-    return fromStd(json);
-}
-
-// Has the GUI thread apply unit to the bridge in one step, without waiting
-// for it. The bridge is looked at only there; a bridge gone meanwhile gets nothing.
-void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit)
-{
-    QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [bridge, unit = std::move(unit)] {
-                if (bridge)
-                    unit(*bridge);
-            },
-            Qt::QueuedConnection);
-}
 
 // Runs work on a worker of its own; the unit work returns is then applied on
 // the GUI thread. Any number of these run at once.
@@ -97,12 +37,12 @@ void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work)
     }).detach();
 }
 
-void writeAccount(QmlBridge &bridge, const client::commands::clientinfo::Response &info)
+// Ends the event loop with exit code 0; callable from any thread. The tray's
+// "Sair" and the system's requests to end both take this way out.
+void quitInterface()
 {
-    bridge.setUserEmail(fromStd(info.UserEmail));
-    bridge.setHostName(fromStd(info.ClientHostname));
-    bridge.setWebDetailLink(fromStd(info.ClientWebDetailLink));
-    bridge.setIsAuthenticated(info.IsAuthenticated);
+    QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
@@ -131,57 +71,6 @@ QStringList formatFolderPaths(const QStringList &paths)
     return out;
 }
 
-QmlBridge::QmlBridge(QObject *parent)
-    : QmlBridge([](QmlBridge &bridge) { bridge.init(); }, parent)
-{ }
-
-void QmlBridge::init()
-{
-    const auto info = resources.useCases.GetClientInformation();
-    setUserEmail(fromStd(info.UserEmail));
-    setHostName(fromStd(info.ClientHostname));
-    setWebDetailLink(fromStd(info.ClientWebDetailLink));
-    setIsAuthenticated(info.IsAuthenticated);
-    setDownloadFolderPath(fromStd(info.DownloadFolder));
-    setLogsPath(QString::fromLatin1(logsAddressPrefix) + fromStd(info.LogsPath));
-    setIsMainTourViewed(info.IsMainTourViewed);
-    setIsConfigTourViewed(info.IsConfigTourViewed);
-    setMacAddress(fromStd(resources.mac));
-    setUploadFolderPaths(fromStd(info.UploadFolders));
-}
-
-void QmlBridge::setUploadFolderPaths(const QStringList &paths)
-{
-    std::vector<Folder> folders;
-    folders.reserve(paths.size());
-    for (const QString &path : paths)
-        folders.push_back({{}, path.toStdString()});
-    setUploadFolders(folders);
-}
-
-void QmlBridge::setUploadFolders(const std::vector<Folder> &folders)
-{
-    setUploadFolderPaths(folderListJson(folders));
-}
-
-void QmlBridge::syncStatus(const client::commands::clientstatus::Response &status)
-{
-    const QPointer<QmlBridge> bridge(this);
-    applyOnGuiThread(bridge, [upload = status.Upload, download = status.Download](QmlBridge &b) {
-        Q_EMIT b.uploadStatusSignal(fromStd(upload.ProcessingStatus), narrowCount(upload.TotalSent),
-                                    narrowCount(upload.TotalDocuments), upload.HasDocumentError);
-        Q_EMIT b.downloadStatusSignal(fromStd(download.ProcessingStatus),
-                                      narrowCount(download.TotalDownloaded));
-    });
-    const auto info = resources.useCases.GetClientInformation();
-    applyOnGuiThread(bridge,
-                     [authenticated = info.IsAuthenticated,
-                      link = fromStd(info.ClientWebDetailLink)](QmlBridge &b) {
-                         b.setIsAuthenticated(authenticated);
-                         b.setWebDetailLink(link);
-                     });
-}
-
 void connectSlotHandlers(QmlBridge &bridge)
 {
     bridge.ConnectAuthenticate([&bridge](QString email, QString password) {
@@ -192,9 +81,9 @@ void connectSlotHandlers(QmlBridge &bridge)
                             = resources.useCases.Authenticate(email, std::exchange(password, {}));
                     const auto info = resources.useCases.GetClientInformation();
                     return Unit([login, info](QmlBridge &b) {
-                        writeAccount(b, info);
-                        b.setMacAddress(fromStd(resources.mac));
-                        Q_EMIT b.authenticateSignal(login.Success, fromStd(login.Message));
+                        b.writeAccount(info);
+                        b.setMacAddress(shownText(resources.mac));
+                        Q_EMIT b.authenticateSignal(login.Success, shownText(login.Message));
                     });
                 });
     });
@@ -204,7 +93,7 @@ void connectSlotHandlers(QmlBridge &bridge)
             return Unit([result](QmlBridge &b) {
                 b.setDownloadFolderPath(QString());
                 b.setUploadFolderPaths(QStringList());
-                Q_EMIT b.logoutSignal(result.Success, fromStd(result.Code));
+                Q_EMIT b.logoutSignal(result.Success, shownText(result.Code));
             });
         });
     });
@@ -215,7 +104,7 @@ void connectSlotHandlers(QmlBridge &bridge)
             return Unit([uploads, downloadFolder, result](QmlBridge &b) {
                 b.setDownloadFolderPath(downloadFolder);
                 b.setUploadFolderPaths(uploads);
-                Q_EMIT b.saveConfigsSignal(result.Success, fromStd(result.Code));
+                Q_EMIT b.saveConfigsSignal(result.Success, shownText(result.Code));
             });
         });
     });
@@ -223,7 +112,7 @@ void connectSlotHandlers(QmlBridge &bridge)
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateUploadFolder(path.toStdString());
             return Unit([path, result](QmlBridge &b) {
-                Q_EMIT b.validateUploadFolderSignal(result.Success, fromStd(result.Code), path);
+                Q_EMIT b.validateUploadFolderSignal(result.Success, shownText(result.Code), path);
             });
         });
     });
@@ -231,7 +120,7 @@ void connectSlotHandlers(QmlBridge &bridge)
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateDownloadFolder(path.toStdString());
             return Unit([path, result](QmlBridge &b) {
-                Q_EMIT b.validateDownloadFolderSignal(result.Success, fromStd(result.Code), path);
+                Q_EMIT b.validateDownloadFolderSignal(result.Success, shownText(result.Code), path);
             });
         });
     });
@@ -299,7 +188,8 @@ int newGuiInterface(int &argc, char **argv)
         QMetaObject::invokeMethod(
                 bridge, [bridge] { Q_EMIT bridge->showMainWindowSignal(); }, Qt::QueuedConnection);
     });
-    QObject::connect(quit, &QAction::triggered, app, [] { QCoreApplication::exit(0); });
+    QObject::connect(quit, &QAction::triggered, app, quitInterface);
+    quitOnEndRequests(quitInterface);
 
     connectSlotHandlers(*bridge);
     // The poller works for the rest of the process and is never stopped.

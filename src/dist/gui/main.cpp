@@ -3,8 +3,10 @@
 // under a last-resort guard that logs an unexpected failure instead of
 // letting it end the process silently.
 
+#include "dist/gui/endrequests.h"
 #include "dist/gui/guard.h"
 #include "dist/gui/gui.h"
+#include "dist/gui/programpath.h"
 #include "dist/gui/resources.h"
 #include "impl/logging/logger.h"
 #include "impl/structlog/structlog.h"
@@ -20,9 +22,13 @@ void startAndStop(int &argc, char **argv)
 {
     using gui::resources;
 
+    // From here on, the system's request to end waits for the event loop,
+    // which ends as on "Sair", so the engine started below is stopped.
+    gui::catchEndRequests();
+
     // The file hook is not installed yet: this entry reaches only the
     // logger's own output, and it carries no process fields.
-    if (auto err = resources.setupClient(argc > 0 ? argv[0] : "")) {
+    if (auto err = resources.setupClient(gui::programPath(argc > 0 ? argv[0] : nullptr))) {
         impl::structlog::StandardLogger().WithError(err).Error(
                 "An error occurred while setting the client");
     }

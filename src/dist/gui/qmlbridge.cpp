@@ -1,10 +1,39 @@
 #include "dist/gui/qmlbridge.h"
 
+#include "client/commands/clientinfo/command.h"
+#include "client/commands/clientstatus/command.h"
+#include "dist/gui/conversions.h"
+#include "dist/gui/gui.h"
+#include "dist/gui/resources.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QMetaType>
+
+#include <utility>
 
 namespace gui {
 
 namespace {
+
+constexpr const char *emptyFolderList = "null";
+constexpr const char *logsAddressPrefix = "file:///";
+
+// Each folder's code and path cut as every engine text the window shows.
+QString folderListJson(const std::vector<Folder> &folders)
+{
+    if (folders.empty())
+        return QString::fromLatin1(emptyFolderList);
+    std::string json = "[";
+    for (const Folder &folder : folders) {
+        if (json.size() > 1)
+            json += ',';
+        json += impl::jsonrecord::Encode(
+                Folder{std::string(shownPart(folder.Code)), std::string(shownPart(folder.Path))});
+    }
+    json += ']';
+    return fromStd(json);
+}
 
 // Stores value into member and announces it, unless nothing changes.
 template<class T, class Signal>
@@ -25,12 +54,71 @@ void relay(const Handler &handler, Args &&...args)
 
 } // namespace
 
+QmlBridge::QmlBridge(QObject *parent)
+    : QmlBridge([](QmlBridge &bridge) { bridge.init(); }, parent)
+{ }
+
 QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<QmlBridge *>();
     if (load)
         load(*this);
+}
+
+void QmlBridge::init()
+{
+    const auto info = resources.useCases.GetClientInformation();
+    writeAccount(info);
+    setDownloadFolderPath(shownText(info.DownloadFolder));
+    setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
+    setIsMainTourViewed(info.IsMainTourViewed);
+    setIsConfigTourViewed(info.IsConfigTourViewed);
+    setMacAddress(shownText(resources.mac));
+    setUploadFolderPaths(fromStd(info.UploadFolders));
+}
+
+void QmlBridge::writeAccount(const client::commands::clientinfo::Response &info, AccountScope scope)
+{
+    if (scope == AccountScope::session) {
+        setIsAuthenticated(info.IsAuthenticated);
+        setWebDetailLink(shownText(info.ClientWebDetailLink));
+        return;
+    }
+    setUserEmail(shownText(info.UserEmail));
+    setHostName(shownText(info.ClientHostname));
+    setWebDetailLink(shownText(info.ClientWebDetailLink));
+    setIsAuthenticated(info.IsAuthenticated);
+}
+
+void QmlBridge::setUploadFolderPaths(const QStringList &paths)
+{
+    std::vector<Folder> folders;
+    folders.reserve(paths.size());
+    for (const QString &path : paths)
+        folders.push_back({{}, path.toStdString()});
+    setUploadFolders(folders);
+}
+
+void QmlBridge::setUploadFolders(const std::vector<Folder> &folders)
+{
+    setUploadFolderPaths(folderListJson(folders));
+}
+
+void QmlBridge::syncStatus(const client::commands::clientstatus::Response &status)
+{
+    const QPointer<QmlBridge> bridge(this);
+    applyOnGuiThread(bridge, [upload = status.Upload, download = status.Download](QmlBridge &b) {
+        Q_EMIT b.uploadStatusSignal(shownText(upload.ProcessingStatus),
+                                    narrowCount(upload.TotalSent),
+                                    narrowCount(upload.TotalDocuments), upload.HasDocumentError);
+        Q_EMIT b.downloadStatusSignal(shownText(download.ProcessingStatus),
+                                      narrowCount(download.TotalDownloaded));
+    });
+    auto info = resources.useCases.GetClientInformation();
+    applyOnGuiThread(bridge, [info = std::move(info)](QmlBridge &b) {
+        b.writeAccount(info, AccountScope::session);
+    });
 }
 
 void QmlBridge::setIsAuthenticated(bool isAuthenticated)
@@ -161,6 +249,23 @@ void QmlBridge::setConfigTourIsViewed()
 void QmlBridge::checkUploadFolders()
 {
     relay(m_checkUploadFolders);
+}
+
+// Results reach the bridge through a queued call of their own rather than the
+// tray's registry and triggerSlot: the bridge and its handlers need no tray
+// (the bridge exists before it and is tested without one), and a queued call
+// carries its unit itself, so no key can collide and drop a result. A unit
+// that fails is no tray's to log: like any event handler's failure it
+// reaches the application's guard, which ends the run.
+void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit)
+{
+    QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [bridge, unit = std::move(unit)] {
+                if (bridge)
+                    unit(*bridge);
+            },
+            Qt::QueuedConnection);
 }
 
 } // namespace gui

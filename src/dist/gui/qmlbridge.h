@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
+namespace client::commands::clientinfo {
+struct Response;
+}
 namespace client::commands::clientstatus {
 struct Response;
 }
@@ -18,7 +22,8 @@ struct Folder;
 // The one object through which QML and the shell meet: account, machine and
 // configuration values that QML follows, the outcomes of user actions, and
 // the actions QML may ask for. It holds values and relays slot calls to the
-// handlers attached to it; it talks to no engine itself.
+// handlers attached to it; it asks the engine only through the use cases, in
+// init and syncStatus. Every engine text it publishes is cut by shownText.
 //
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
@@ -88,14 +93,24 @@ public:
     void setIsConfigTourViewed(bool isConfigTourViewed);
 
     // Publishes the folders as JSON text through setUploadFolderPaths: one
-    // healthy folder per path, or the folders with their codes; an empty list
-    // is published as "null".
+    // healthy folder per path, or the folders with their codes, each code and
+    // path cut as shownText cuts; an empty list is published as "null".
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
 
     // The initial load of the construction: fetches the client information
     // from the engine (blocking) and writes every property from it.
     void init();
+
+    // Which account properties writeAccount writes: all four, or the two a
+    // status tick refreshes.
+    enum class AccountScope { whole, session };
+
+    // Writes the account properties from the engine's client information:
+    // userEmail, hostName, webDetailLink, isAuthenticated for the whole
+    // account; isAuthenticated, webDetailLink for the session.
+    void writeAccount(const client::commands::clientinfo::Response &info,
+                      AccountScope scope = AccountScope::whole);
 
     // Called on the status poller's worker with the tick's reply: has the GUI
     // thread emit the two status signals, then fetches the client information
@@ -175,5 +190,13 @@ private:
     SetConfigTourIsViewedHandler m_setConfigTourIsViewed;
     CheckUploadFoldersHandler m_checkUploadFolders;
 };
+
+// One step of work for the GUI thread on the bridge.
+using Unit = std::function<void(QmlBridge &)>;
+
+// Has the GUI thread apply unit to the bridge in one step, without waiting
+// for it; callable from any thread. The bridge is looked at only there; a
+// bridge gone meanwhile gets nothing.
+void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
 
 } // namespace gui

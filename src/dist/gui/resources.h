@@ -22,8 +22,8 @@ struct Resources
     std::string version;
 
     // Reads the client store "client.bin" and rewrites it whole with this
-    // program's file name (the last element of programPath, the process's
-    // first argument) and process id; only when both succeeded are its MAC
+    // program's file name (the last element of programPath, the UTF-8 path
+    // of programpath.h) and process id; only when both succeeded are its MAC
     // address and version kept. A missing store is never created.
     cairnworks::errors::ErrorValue setupClient(std::string_view programPath);
 

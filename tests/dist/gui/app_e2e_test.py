@@ -125,8 +125,20 @@ def check_process_fields(entries, mac, version):
                   f'"{entry["msg"]}" has {key}={entry.get(key)!r}, expected {expected!r}')
 
 
-def case_full_run(args, host):
-    """Engine answers; the user chooses "Sair"."""
+def quit_through_tray(run, host):
+    return run.quit_through_tray(host)
+
+
+def quit_with_signal(signal_number):
+    """The system asks the process to end: the same way out as "Sair"."""
+    def end(run, _host):
+        run.process.send_signal(signal_number)
+        return run.process.wait(timeout=desktop.WAIT_LIMIT_S)
+    return end
+
+
+def case_full_run(args, host, end=quit_through_tray):
+    """Engine answers; the user chooses "Sair" (or end asks otherwise)."""
     run = Run(args)
     try:
         run.wait_for_message(INTERFACE)
@@ -134,7 +146,7 @@ def case_full_run(args, host):
         engines = run.engines()
         check(len(engines) == 1, f"one engine running, found {engines}")
 
-        status = run.quit_through_tray(host)
+        status = end(run, host)
         check(status == 0, f"exit status {status}")
         check(run.messages() == [STARTING, INTERFACE, STOPPING],
               f"log messages {run.messages()}")
@@ -219,8 +231,56 @@ def case_engine_never_ready(args, host):
         run.close()
 
 
+def case_sigterm_during_startup(args, host):
+    """SIGTERM while the window is being built: kept until the event loop
+    runs, which then ends as on "Sair"."""
+    # The bridge's start-up request holds the interface back for a while.
+    script = {"GET_CLIENT_INFO_CMD": {"reply": {}, "delay_ms": 1000}}
+    run = Run(args, engine_script=script)
+    try:
+        desktop.wait_for("the bridge's request",
+                         lambda: "GET_CLIENT_INFO_CMD" in run.request_names())
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+
+        run.process.send_signal(signal.SIGTERM)
+        status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
+        check(status == 0, f"exit status {status}")
+        check(run.messages() == [STARTING, INTERFACE, STOPPING],
+              f"log messages {run.messages()}")
+        desktop.wait_for("the engine to be terminated",
+                         lambda: not desktop.is_running(engines[0]))
+    finally:
+        run.close()
+
+
+def case_non_ascii_name(args, host):
+    """An executable named outside ASCII: its name reaches the store as it is."""
+    name = "trevolin-ação"
+    folder = tempfile.mkdtemp(prefix="trevolin-e2e-app-")
+    try:
+        app = os.path.join(folder, name)
+        shutil.copy(args.app, app)
+        run = Run(argparse.Namespace(**dict(vars(args), app=app)))
+        try:
+            run.wait_for_message(INTERFACE)
+            status = run.quit_through_tray(host)
+            check(status == 0, f"exit status {status}")
+            with open(run.path(STORE), encoding="utf-8") as store:
+                stored = json.load(store)["GUI"]["Filename"]
+            check(stored == name, f"stored file name {stored!r}, expected {name!r}")
+        finally:
+            run.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 CASES = {
     "full_run": case_full_run,
+    "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
+    "sigint": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGINT)),
+    "sigterm_during_startup": case_sigterm_during_startup,
+    "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,
     "engine_never_ready": case_engine_never_ready,

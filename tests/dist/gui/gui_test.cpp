@@ -1,3 +1,4 @@
+#include "dist/gui/conversions.h"
 #include "dist/gui/gui.h"
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 using fake_engine::Action;
 using gui::QmlBridge;
@@ -54,6 +56,29 @@ QVariantMap properties(const QmlBridge &bridge)
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         out.insert(meta->property(i).name(), meta->property(i).read(&bridge));
     return out;
+}
+
+// An engine text of 5,000,000 two-byte characters (10 MB, under the reply cap);
+// "%1" in a reply stands for it, in an expected value for its shown part.
+std::string hugeText()
+{
+    std::string text;
+    text.reserve(10'000'000);
+    for (int i = 0; i < 5'000'000; ++i)
+        text += "é";
+    return text;
+}
+
+std::string withHugeText(const QString &reply)
+{
+    const std::string text = reply.toStdString();
+    const auto at = text.find("%1");
+    return text.substr(0, at) + hugeText() + text.substr(at + 2);
+}
+
+QString withShownPart(const QString &expected)
+{
+    return expected.arg(QString(int(gui::maxShownTextChars), QChar(u'é')));
 }
 
 QString str(bool v)
@@ -168,6 +193,10 @@ private Q_SLOTS:
     void folderListIsPublishedAsCompactJson();
     void folderPathLosesItsAddressPrefixes_data();
     void folderPathLosesItsAddressPrefixes();
+    void shownTextCutsWholeCharacters_data();
+    void shownTextCutsWholeCharacters();
+    void initialLoadCutsHugeEngineTexts_data();
+    void initialLoadCutsHugeEngineTexts();
 
     void authenticateRefreshesTheAccountBeforeItsSignal_data();
     void authenticateRefreshesTheAccountBeforeItsSignal();
@@ -181,6 +210,8 @@ private Q_SLOTS:
     void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves_data();
     void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves();
     void slotCallReturnsAtOnceWhileTheEngineDelays();
+    void resultsCarryHugeEngineTextsCut_data();
+    void resultsCarryHugeEngineTextsCut();
 
     void syncStatusNarrowsCountsToTheirLow32Bits_data();
     void syncStatusNarrowsCountsToTheirLow32Bits();
@@ -311,6 +342,61 @@ void GuiTest::folderPathLosesItsAddressPrefixes()
     QFETCH(QString, formatted);
     QCOMPARE(gui::formatFolderPath(path), formatted);
     QCOMPARE(gui::formatFolderPaths({path, path}), (QStringList{formatted, formatted}));
+}
+
+void GuiTest::shownTextCutsWholeCharacters_data()
+{
+    constexpr int bound = int(gui::maxShownTextChars);
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("shorter: whole") << "a" << 10 << 10;
+    QTest::newRow("at the bound: whole") << "a" << bound << bound;
+    QTest::newRow("one over: cut") << "a" << bound + 1 << bound;
+    QTest::newRow("three-byte characters") << "€" << bound + 7 << bound;
+    QTest::newRow("four-byte characters, two UTF-16 units each") << "😀" << bound + 7 << bound;
+}
+
+void GuiTest::shownTextCutsWholeCharacters()
+{
+    QFETCH(QString, character);
+    QFETCH(int, count);
+    QFETCH(int, shown);
+    QCOMPARE(gui::shownText(character.repeated(count).toStdString()), character.repeated(shown));
+}
+
+void GuiTest::initialLoadCutsHugeEngineTexts_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("expected");
+    const struct
+    {
+        const char *name, *reply, *property, *expected;
+    } rows[] = {
+            {"e-mail", R"({"UserEmail":"%1"})", "userEmail", "%1"},
+            {"host name", R"({"ClientHostname":"%1"})", "hostName", "%1"},
+            {"web detail link", R"({"ClientWebDetailLink":"%1"})", "webDetailLink", "%1"},
+            {"logs path after its address prefix", R"({"LogsPath":"%1"})", "logsPath",
+             "file:///%1"},
+            {"download folder", R"({"DownloadFolder":"%1"})", "downloadFolderPath", "%1"},
+            {"each upload folder, the list still JSON", R"({"UploadFolders":["%1","C:/B"]})",
+             "uploadFolderPaths", R"([{"code":"","path":"%1"},{"code":"","path":"C:/B"}])"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString(row.reply) << QString(row.property)
+                                << QString(row.expected);
+}
+
+void GuiTest::initialLoadCutsHugeEngineTexts()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, property);
+    QFETCH(QString, expected);
+
+    m_engine->setReply("GET_CLIENT_INFO_CMD", withHugeText(reply));
+    const QmlBridge bridge;
+    QCOMPARE(properties(bridge).value(property).toString(), withShownPart(expected));
 }
 
 void GuiTest::authenticateRefreshesTheAccountBeforeItsSignal_data()
@@ -568,6 +654,55 @@ void GuiTest::slotCallReturnsAtOnceWhileTheEngineDelays()
     waitForEvents(recorder, 2);
     QCOMPARE(recorder.events.first(), QString("event loop ran"));
     QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains("authenticateSignal(true,ok)"), 10000);
+}
+
+void GuiTest::resultsCarryHugeEngineTextsCut_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("at"); // the place of the result among the bridge's events
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("login message") << "AUTHENTICATE_CMD"
+                                   << R"({"Message":"%1"})" << 0 << "authenticateSignal(false,%1)";
+    QTest::newRow("logout code") << "LOGOUT_CMD"
+                                 << R"({"Code":"%1"})" << 2 << "logoutSignal(false,%1)";
+    QTest::newRow("save code") << "SAVE_CONFIGS_CMD"
+                               << R"({"Error":"%1"})" << 2 << "saveConfigsSignal(false,%1)";
+    QTest::newRow("validation code")
+            << "VALIDATE_UPLOAD_FOLDER_CMD"
+            << R"({"Error":"%1"})" << 0 << "validateUploadFolderSignal(false,%1,C:/U)";
+    QTest::newRow("checked folder's code") << "CHECK_UPLOAD_FOLDERS_CMD"
+                                           << R"({"Folders":[{"Code":"%1","Path":"C:/A"}]})" << 1
+                                           << R"(uploadFolderPaths=[{"code":"%1","path":"C:/A"}])";
+    QTest::newRow("processing status") << "GET_CLIENT_STATUS_CMD"
+                                       << R"({"Upload":{"ProcessingStatus":"%1"}})" << 0
+                                       << "upload(%1,0,0,false) authenticated=true";
+}
+
+void GuiTest::resultsCarryHugeEngineTextsCut()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, reply);
+    QFETCH(int, at);
+    QFETCH(QString, expected);
+
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    m_engine->setReply(command.toStdString(), withHugeText(reply));
+    if (command == "AUTHENTICATE_CMD")
+        bridge->authenticate("a@x", "p");
+    else if (command == "LOGOUT_CMD")
+        bridge->logout();
+    else if (command == "SAVE_CONFIGS_CMD")
+        bridge->saveConfigs({"C:/A"}, "E:/D");
+    else if (command == "VALIDATE_UPLOAD_FOLDER_CMD")
+        bridge->validateUploadFolder("C:/U");
+    else if (command == "CHECK_UPLOAD_FOLDERS_CMD")
+        bridge->checkUploadFolders();
+    else
+        std::thread([&] { bridge->syncStatus(gui::resources.useCases.GetClientStatus()); }).join();
+    waitForEvents(recorder, at + 1);
+    QCOMPARE(recorder.events.at(at), withShownPart(expected));
 }
 
 void GuiTest::syncStatusNarrowsCountsToTheirLow32Bits_data()

@@ -1,0 +1,73 @@
+#include "dist/gui/endrequests.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace gui {
+
+namespace {
+
+constexpr std::array caughtSignals{SIGTERM, SIGINT};
+
+// A signal handler may do next to nothing: it writes one byte into this
+// socket pair, whose other end the event loop watches (the self-pipe way).
+std::array<int, 2> requestSockets{-1, -1};
+constexpr int writeEnd = 0;
+constexpr int readEnd = 1;
+// Requests are read away in chunks of this size; any size would do.
+constexpr std::size_t drainBufferBytes = 16;
+
+extern "C" void onEndSignal(int signal)
+{
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signal);
+    // A full socket already holds a request; the byte is not needed.
+    [[maybe_unused]] const auto written = ::write(requestSockets[writeEnd], &byte, 1);
+    // A second request while the engine is being stopped ends the process at
+    // once, as a user who insists expects.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(signal, &byDefault, nullptr);
+    errno = savedErrno;
+}
+
+} // namespace
+
+void catchEndRequests()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, requestSockets.data()) != 0)
+        return; // the requests keep their default: the process ends at once
+    ::fcntl(requestSockets[writeEnd], F_SETFL, O_NONBLOCK);
+    ::fcntl(requestSockets[readEnd], F_SETFL, O_NONBLOCK);
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : caughtSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+void quitOnEndRequests(std::function<void()> quit)
+{
+    if (requestSockets[readEnd] < 0)
+        return;
+    // Lives as long as the application; a byte already waiting fires it as
+    // soon as the event loop runs.
+    auto *notifier = new QSocketNotifier(requestSockets[readEnd], QSocketNotifier::Read,
+                                         QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [quit = std::move(quit)] {
+        // Every byte waiting is one request; one quit answers them all.
+        std::array<char, drainBufferBytes> bytes;
+        while (::read(requestSockets[readEnd], bytes.data(), bytes.size()) > 0) { }
+        quit();
+    });
+}
+
+} // namespace gui
