@@ -4,6 +4,5 @@ import "../../../components"
 // Loaded into the view's alert area: it reads the hosting view's errorMsg.
 DsAlert {
     objectName: "formAlert"
-    height: 40
     message: errorMsg
 }

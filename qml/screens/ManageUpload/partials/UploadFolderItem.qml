@@ -17,6 +17,7 @@ Item {
         id: priv
 
         readonly property int pathMaxLength: 60
+        readonly property int pathGap: 16
         readonly property bool hasError: !!uploadFolderItem.folder.code
         // A code outside the known three still deserves a word on hover.
         readonly property string unknownErrorText: "Erro ao acessar a pasta"
@@ -36,6 +37,8 @@ Item {
 
         x: 8
         y: 16
+        // A long path is elided before the trash button.
+        width: Math.min(implicitWidth, trashButton.x - priv.pathGap - x)
         icon: priv.hasError ? "qrc:/images/alert-error.svg" : "qrc:/images/material-folder.svg"
         text: uploadFolderItem.folder.path
         textMaxLength: priv.pathMaxLength
