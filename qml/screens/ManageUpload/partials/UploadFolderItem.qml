@@ -1,7 +1,7 @@
 import QtQuick 2.12
 import "../../../components"
 import "../../../constants/colors.js" as Colors
-import "../../../constants/texts.js" as Texts
+import "../../../helpers/folder-error.js" as FolderError
 
 // One folder of the list: its health, its path and its trash button.
 Item {
@@ -19,14 +19,6 @@ Item {
         readonly property int pathMaxLength: 60
         readonly property int pathGap: 16
         readonly property bool hasError: !!uploadFolderItem.folder.code
-        // A code outside the known three still deserves a word on hover.
-        readonly property string unknownErrorText: "Erro ao acessar a pasta"
-
-        function errorText() {
-            var texts = Texts.General.Tooltips.FolderErrors;
-            var code = uploadFolderItem.folder.code;
-            return Object.prototype.hasOwnProperty.call(texts, code) ? texts[code] : unknownErrorText;
-        }
     }
 
     implicitHeight: iconText.y + iconText.height + 16
@@ -52,7 +44,7 @@ Item {
         x: 0
         y: iconText.y - height
         contentWidth: 140
-        text: priv.hasError ? priv.errorText() : ""
+        text: priv.hasError ? FolderError.tooltipText(uploadFolderItem.folder.code) : ""
         visible: priv.hasError && iconText.isHovered
     }
 
