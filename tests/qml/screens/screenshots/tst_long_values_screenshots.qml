@@ -156,6 +156,13 @@ TestCase {
         tryCompare(invitation, "visible", false);
         var tour = shown("guidedTour");
         for (var i = 1; i <= 6; ++i) {
+            // The lit frame surrounds the element the step points at.
+            var wrapper = tour.currentStepComponent.ref;
+            var frame = findChild(wrapper, "tourRef");
+            if (frame !== null) {
+                var inFrame = wrapper.mapToItem(frame, 0, 0);
+                verify(inFrame.x >= 0 && inFrame.x + wrapper.width <= frame.width, "step " + i + ": element past its frame");
+            }
             save("long-main-tour-step-" + i);
             tour.currentStepComponent.next();
         }
