@@ -218,4 +218,35 @@ TestCase {
         save("long-manage-upload-remove-confirmation");
         closeModal(removal);
     }
+
+    // The modals that the other screenshot tests do not draw.
+    function test_remaining_modals() {
+        publish([{ path: Long.BREAKABLE_PATH, code: "" }]);
+        QmlBridge.downloadFolderPath = Long.UNBREAKABLE_PATH;
+        [["Main", "logoutModal"], ["Config", "logoutModal"]].forEach(function (screen) {
+            window.temp = {};
+            open(screen[0]);
+            var modal = shown(screen[1]);
+            modal.open();
+            tryCompare(modal, "opened", true);
+            save("long-" + screen[0].toLowerCase() + "-logout");
+            closeModal(modal);
+        });
+
+        window.temp = {};
+        open("ManageUpload");
+        var view = shown("manageUploadView");
+        view.chooseFolder("file:///" + Long.UNBREAKABLE_PATH.replace(/\\/g, "/"));
+        var refusal = findChild(view, "errorModal");
+        tryCompare(refusal, "opened", true);
+        save("long-manage-upload-same-as-download");
+        closeModal(refusal);
+
+        view.appendToUploadFolderList({ path: Long.UNBREAKABLE_PATH + "_2", code: null });
+        view.closeScreen();
+        var alert = findChild(view, "uploadConfigChangedAlertModal");
+        tryCompare(alert, "opened", true);
+        save("long-manage-upload-close-with-changes");
+        closeModal(alert);
+    }
 }
