@@ -339,6 +339,25 @@ Item {
             compare(paths(), ["C:/dois", "C:/um"]);
         }
 
+        // --- scrolling ---
+
+        function test_scroll_bar_shows_while_the_rows_are_higher_than_the_list_data() {
+            return [
+                { tag: "rows that fit", count: 3, shown: false },
+                { tag: "more rows than the list shows", count: 15, shown: true }
+            ];
+        }
+
+        function test_scroll_bar_shows_while_the_rows_are_higher_than_the_list(data) {
+            openWith(manyFolders(data.count));
+            var bar = findChild(list(), "scrollBar");
+            compare(list().contentHeight > list().height, data.shown);
+            if (data.shown)
+                tryVerify(function () { return bar.visible && bar.contentItem.opacity > 0; });
+            else
+                verify(!bar.visible || bar.contentItem.opacity === 0);
+        }
+
         // --- the limit of 15 and no folder twice ---
 
         function test_whether_a_folder_may_join_the_list_data() {
