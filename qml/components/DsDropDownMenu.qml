@@ -13,9 +13,11 @@ Item {
     property Action current: null
     property Action alertAction: null
     property bool isBlocked: false
+    // The room its user leaves it: a longer header text is elided.
+    property real maximumWidth: Infinity
 
     anchors.right: parent ? parent.right : undefined
-    width: header.implicitWidth + 4 + chevron.width
+    width: header.width + 4 + chevron.width
     height: chevron.height
 
     DsText {
@@ -23,6 +25,8 @@ Item {
         objectName: "header"
 
         anchors.verticalCenter: chevron.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, dsDropDownMenu.maximumWidth - 4 - chevron.width))
+        elide: Text.ElideRight
         color: Colors.BRAND_TERTIARY_DEFAULT
         font.pixelSize: 14
         font.bold: true

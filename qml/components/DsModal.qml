@@ -64,7 +64,8 @@ Popup {
             text: dsModal.text
             font.pixelSize: 14
             lineHeight: 22
-            wrapMode: Text.WordWrap
+            // A path has no spaces to break at: it breaks anywhere instead.
+            wrapMode: Text.Wrap
         }
 
         Loader {

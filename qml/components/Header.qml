@@ -13,6 +13,13 @@ Item {
     width: parent ? parent.width : 0
     implicitHeight: Math.max(logo.height, menu.height)
 
+    QtObject {
+        id: priv
+
+        // Keeps a long e-mail clear of the logo.
+        readonly property int gap: 24
+    }
+
     Image {
         id: logo
 
@@ -26,6 +33,7 @@ Item {
     DsDropDownMenu {
         id: menu
 
+        maximumWidth: screenHeader.width - logo.width - priv.gap
         menuText: screenHeader.userEmail
         actions: screenHeader.actions
         current: screenHeader.current

@@ -1,10 +1,13 @@
 import QtQuick 2.12
+import QtQuick.Window 2.12
 import "../constants/z-axis.js" as Z
 
 // One shown step of a tour: a dark veil over the whole window and the step's
 // card. It is created under its target's parent, so that its placement can
 // anchor the card to the target, and it is exactly as large as the card.
-// While started, the target is blocked and stands above the veil, lit.
+// While started, the target is blocked and stands above the veil, lit. A
+// card that its placement would put past an edge of the window is moved back
+// inside it, a margin away from that edge.
 Item {
     id: tourStep
     objectName: "tourStep"
@@ -33,6 +36,7 @@ Item {
     // Shows the step, blocks the target and raises it above the veil.
     function start() {
         visible = true;
+        priv.fitCardInWindow();
         setTargetBlocked(true);
         if (ref)
             ref.z = Z.ABOVE_OVERLAY;
@@ -67,6 +71,28 @@ Item {
     QtObject {
         id: priv
 
+        readonly property int windowMargin: 16
+
+        // How far to move a span starting at start and size long that runs
+        // past either end of room: back inside, a margin from that end. A
+        // span that fits is not moved.
+        function shiftInto(start, size, room) {
+            if (start + size > room)
+                return Math.max(windowMargin - start, room - windowMargin - size - start);
+            if (start < 0)
+                return windowMargin - start;
+            return 0;
+        }
+
+        function fitCardInWindow() {
+            var window = tourStep.Window.contentItem;
+            if (!window || !tourStep.visible)
+                return;
+            var origin = tourStep.mapToItem(window, 0, 0);
+            card.x = shiftInto(origin.x, card.width, window.width);
+            card.y = shiftInto(origin.y, card.height, window.height);
+        }
+
         function isLoader(item) {
             return "sourceComponent" in item && "item" in item && "active" in item;
         }
@@ -94,6 +120,9 @@ Item {
         prevLabel: tourStep.prevLabel
         showCloseAction: tourStep.showCloseAction
         customWidth: tourStep.customWidth
+
+        onWidthChanged: priv.fitCardInWindow()
+        onHeightChanged: priv.fitCardInWindow()
 
         onPrev: {
             tourStep.stop();

@@ -32,6 +32,10 @@ Item {
         objectName: "tourRef"
 
         anchors.centerIn: parent
+        // Follows the element: an e-mail or host name that arrives late, or
+        // is elided to the room left, keeps its frame around it.
+        width: parent.width + 2 * priv.frameMargin
+        height: parent.height + 2 * priv.frameMargin
         color: Colors.PURE_WHITE
         radius: 8
     }
@@ -40,10 +44,5 @@ Item {
         id: holder
 
         anchors.fill: parent
-    }
-
-    Component.onCompleted: {
-        highlight.width = width + 2 * priv.frameMargin;
-        highlight.height = height + 2 * priv.frameMargin;
     }
 }

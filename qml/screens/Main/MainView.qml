@@ -190,6 +190,9 @@ Page {
         id: content
         objectName: "content"
 
+        // Keeps a long e-mail or host name clear of what stands beside it.
+        readonly property int sideGap: 24
+
         anchors.fill: parent
         anchors.margins: 32
         anchors.bottomMargin: 40
@@ -216,6 +219,7 @@ Page {
                 id: userMenu
                 objectName: "userMenu"
 
+                maximumWidth: content.width - logo.width - content.sideGap
                 menuText: root.userEmail
                 isBlocked: menu.isBlocked
                 alertAction: menuActions.logout
@@ -235,6 +239,8 @@ Page {
                 id: computerNameText
                 objectName: "computerName"
 
+                width: Math.min(implicitWidth, content.width - connectionStatus.width - content.sideGap)
+                elide: Text.ElideRight
                 text: root.computerName
                 color: Colors.BRAND_TERTIARY_DEFAULT
                 font.pixelSize: 16

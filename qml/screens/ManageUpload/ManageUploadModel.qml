@@ -4,6 +4,7 @@ import "../../services"
 import "../../constants/temp.js" as Temp
 import "../../constants/error-messages.js" as Errors
 import "../../helpers/folder-choice.js" as FolderChoice
+import "../../helpers/validator.js" as Validator
 
 Model {
     id: root
@@ -14,6 +15,22 @@ Model {
     signal addUploadFolderSuccess(var folder)
     // The edited list is now the unsaved upload choice.
     signal selectUploadFoldersSuccess(var uploadFolders)
+
+    // The most folders the upload list holds, as its header tells the user.
+    readonly property int maxUploadFolders: 15
+
+    // Whether folder (a chooser's URL text or a path as the bridge returns
+    // it) may join folders: the list has room and does not hold it yet.
+    // Asked when a folder is chosen and again when its validation answers,
+    // since other answers may have filled the list or brought the same
+    // folder meanwhile.
+    function canAddUploadFolder(folders, folder) {
+        if (folders.length >= maxUploadFolders)
+            return false;
+        return !folders.some(function (record) {
+            return Validator.isSameFolder(folder, record.path);
+        });
+    }
 
     function getMacAddress() {
         return clientService.getMacAddress();

@@ -17,7 +17,10 @@ Presenter {
         uploadFolders: root.model.getSelectedUploadFolders()
         downloadFolder: root.model.getSelectedDownloadFolder()
 
-        onAddUploadFolder: root.model.addUploadFolder(folder)
+        onAddUploadFolder: {
+            if (root.model.canAddUploadFolder(view.uploadFolders, folder))
+                root.model.addUploadFolder(folder);
+        }
         onConfirmSelection: root.model.selectUploadFolders(folders)
         onReturnToConfig: {
             GA.trackEvent(GA.EventCategories.NAVIGATION, GA.EventActions.CLOSED_UPLOAD_CONFIG);
@@ -33,7 +36,8 @@ Presenter {
         }
 
         function onAddUploadFolderSuccess(folder) {
-            view.appendToUploadFolderList(folder);
+            if (root.model.canAddUploadFolder(view.uploadFolders, folder.path))
+                view.appendToUploadFolderList(folder);
         }
 
         function onSelectUploadFoldersSuccess(uploadFolders) {

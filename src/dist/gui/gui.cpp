@@ -57,7 +57,15 @@ void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
 
 QString formatFolderPath(QString path)
 {
-    for (const std::string &scheme : impl::file::GetAvailableSchemes())
+#ifdef Q_OS_WIN
+    const std::vector<std::string> schemes = impl::file::GetAvailableSchemes();
+#else
+    // "file:///tmp/x" names the absolute "/tmp/x": only "file://" goes, the
+    // root stays. Dropping "file:///", made for "file:///C:/x", would leave
+    // the relative "tmp/x".
+    const std::vector<std::string> schemes = {"file://", "file:"};
+#endif
+    for (const std::string &scheme : schemes)
         path.remove(fromStd(scheme));
     return path;
 }

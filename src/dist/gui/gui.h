@@ -30,7 +30,9 @@ struct Folder
     }
 };
 
-// The path without any of the address prefixes, wherever they stand in it.
+// The path without any of the address prefixes, wherever they stand in it:
+// "file:///" and "file:" on Windows, elsewhere "file://" (so that a POSIX
+// path keeps its root) and "file:".
 QString formatFolderPath(QString path);
 QStringList formatFolderPaths(const QStringList &paths);
 

@@ -156,20 +156,14 @@ def wait_for_request(run, name):
     return desktop.wait_for(name, lambda: requests(run, name))[-1]
 
 
-def sent_path(folder):
-    """A folder as the application sends it: its address "file://" + folder
-    less the prefix "file:///", which takes a POSIX path's leading slash with
-    it (the engine runs on Windows, where "file:///C:/dados" gives "C:/dados")."""
-    return folder[1:]
-
-
 def choose(run, window, card, chooser, folder, kind):
     """Opens a card's chooser, chooses folder and checks what the engine is
     asked to validate."""
     click(window, card_row(card))
     desktop.choose_folder(run.process.pid, chooser, folder)
     request = wait_for_request(run, f"VALIDATE_{kind}_FOLDER_CMD")
-    check(request.get("Path") == sent_path(folder),
+    # The chooser's address less "file://": the absolute path chosen.
+    check(request.get("Path") == folder,
           f"{kind.lower()} folder sent for validation: {request}")
 
 
@@ -221,7 +215,7 @@ def first_configuration(args, host, home):
         click(window, SAVE)
         saved = wait_for_request(run, "SAVE_CONFIGS_CMD")
         expected = {"Name": "SAVE_CONFIGS_CMD",
-                    "UploadFolders": [sent_path(upload)], "DownloadFolder": sent_path(download)}
+                    "UploadFolders": [upload], "DownloadFolder": download}
         check(list(saved.items()) == list(expected.items()),
               f"saved {saved}, expected {expected}")
         settle(window, "the main screen", is_main, still=False)

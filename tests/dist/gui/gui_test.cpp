@@ -40,6 +40,30 @@ const char *clientInfo
           R"("DownloadFolder":"E:/Down","UserEmail":"u@x","IsAuthenticated":true,)"
           R"("LogsPath":"C:/Logs","IsMainTourViewed":true,"IsConfigTourViewed":false})";
 
+// An absolute folder of this build's system, named by its last part, and the
+// address a folder chooser gives for it: the bridge makes the one of the other.
+#ifdef Q_OS_WIN
+QString absoluteFolder(const QString &name)
+{
+    return "C:/" + name;
+}
+
+QString chooserAddress(const QString &name)
+{
+    return "file:///C:/" + name;
+}
+#else
+QString absoluteFolder(const QString &name)
+{
+    return "/" + name;
+}
+
+QString chooserAddress(const QString &name)
+{
+    return "file:///" + name;
+}
+#endif
+
 void useEngine(std::uint16_t port, std::chrono::milliseconds exchangeDeadline = testDeadline)
 {
     client::Settings settings;
@@ -321,25 +345,47 @@ void GuiTest::folderListIsPublishedAsCompactJson()
 void GuiTest::folderPathLosesItsAddressPrefixes_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("formatted");
+    QTest::addColumn<QString>("onWindows");
+    QTest::addColumn<QString>("elsewhere");
     QTest::newRow("file:/// and a drive path") << "file:///C:/Docs"
-                                               << "C:/Docs";
+                                               << "C:/Docs"
+                                               << "/C:/Docs";
+    QTest::newRow("file:/// and an absolute POSIX path") << "file:///tmp/x"
+                                                         << "tmp/x"
+                                                         << "/tmp/x";
     QTest::newRow("file: and a drive path") << "file:C:/Docs"
+                                            << "C:/Docs"
                                             << "C:/Docs";
+    QTest::newRow("file: and an absolute POSIX path") << "file:/tmp/x"
+                                                      << "/tmp/x"
+                                                      << "/tmp/x";
     QTest::newRow("bare drive path unchanged") << "C:/Docs"
+                                               << "C:/Docs"
                                                << "C:/Docs";
+    QTest::newRow("bare POSIX path unchanged") << "/tmp/x"
+                                               << "/tmp/x"
+                                               << "/tmp/x";
     QTest::newRow("file: in the middle removed too") << "C:/a/file:b"
+                                                     << "C:/a/b"
                                                      << "C:/a/b";
     QTest::newRow("every occurrence") << "file:///C:/file:///x/file:y"
-                                      << "C:/x/y";
+                                      << "C:/x/y"
+                                      << "/C://x/y";
     QTest::newRow("empty") << ""
+                           << ""
                            << "";
 }
 
 void GuiTest::folderPathLosesItsAddressPrefixes()
 {
     QFETCH(QString, path);
-    QFETCH(QString, formatted);
+#ifdef Q_OS_WIN
+    QFETCH(QString, onWindows);
+    const QString formatted = onWindows;
+#else
+    QFETCH(QString, elsewhere);
+    const QString formatted = elsewhere;
+#endif
     QCOMPARE(gui::formatFolderPath(path), formatted);
     QCOMPARE(gui::formatFolderPaths({path, path}), (QStringList{formatted, formatted}));
 }
@@ -484,14 +530,14 @@ void GuiTest::saveConfigsStoresWhatWasSentBeforeItsSignal_data()
     QTest::addColumn<QStringList>("events");
 
     QTest::newRow("upload addresses stripped, download folder as received")
-            << QStringList{"file:///C:/A", "file:D:/B"} << "file:///E:/D"
+            << QStringList{chooserAddress("A"), "file:D:/B"} << "file:///E:/D"
             << R"({"Success":true})"
-            << R"({"Name":"SAVE_CONFIGS_CMD","UploadFolders":["C:/A","D:/B"],)"
-               R"("DownloadFolder":"file:///E:/D"})"
-            << QStringList{
-                       "downloadFolderPath=file:///E:/D",
-                       R"(uploadFolderPaths=[{"code":"","path":"C:/A"},{"code":"","path":"D:/B"}])",
-                       "saveConfigsSignal(true,NO_ERROR)"};
+            << R"({"Name":"SAVE_CONFIGS_CMD","UploadFolders":[")" + absoluteFolder("A")
+                    + R"(","D:/B"],"DownloadFolder":"file:///E:/D"})"
+            << QStringList{"downloadFolderPath=file:///E:/D",
+                           R"(uploadFolderPaths=[{"code":"","path":")" + absoluteFolder("A")
+                                   + R"("},{"code":"","path":"D:/B"}])",
+                           "saveConfigsSignal(true,NO_ERROR)"};
     QTest::newRow("no upload folders: null on the wire and in the property")
             << QStringList{} << "E:/Down"
             << R"({"Error":"NO_WRITE_PERMISSION","Success":false})"
@@ -526,17 +572,18 @@ void GuiTest::validationsAskAboutTheBarePathAndReturnIt()
     m_engine->setReply("VALIDATE_UPLOAD_FOLDER_CMD", R"({"Error":"NO_READ_PERMISSION"})");
     m_engine->setReply("VALIDATE_DOWNLOAD_FOLDER_CMD", R"({"Success":true})");
 
-    bridge->validateUploadFolder("file:///C:/Up");
+    bridge->validateUploadFolder(chooserAddress("Up"));
     waitForEvents(recorder, 1);
     bridge->validateDownloadFolder("file:D:/Down");
     waitForEvents(recorder, 2);
 
     QCOMPARE(recorder.events,
-             (QStringList{"validateUploadFolderSignal(false,NO_READ_PERMISSION,C:/Up)",
+             (QStringList{"validateUploadFolderSignal(false,NO_READ_PERMISSION,"
+                                  + absoluteFolder("Up") + ")",
                           "validateDownloadFolderSignal(true,NO_ERROR,D:/Down)"}));
     const auto requests = m_engine->requests();
     QCOMPARE(QString::fromStdString(requests.at(requests.size() - 2)).trimmed(),
-             QString(R"({"Name":"VALIDATE_UPLOAD_FOLDER_CMD","Path":"C:/Up"})"));
+             R"({"Name":"VALIDATE_UPLOAD_FOLDER_CMD","Path":")" + absoluteFolder("Up") + R"("})");
     QCOMPARE(QString::fromStdString(requests.back()).trimmed(),
              QString(R"({"Name":"VALIDATE_DOWNLOAD_FOLDER_CMD","Path":"D:/Down"})"));
 }
@@ -621,16 +668,17 @@ void GuiTest::everyHandlerDeliversFallbacksWhenTheEngineMisbehaves()
 
     bridge->authenticate("a@x", "p");
     bridge->logout();
-    bridge->saveConfigs({"file:///C:/A"}, "E:/D");
-    bridge->validateUploadFolder("file:///C:/U");
+    bridge->saveConfigs({chooserAddress("A")}, "E:/D");
+    bridge->validateUploadFolder(chooserAddress("U"));
     bridge->validateDownloadFolder("C:/W");
     bridge->setConfigTourIsViewed();
 
-    const QStringList results = {"authenticateSignal(false," + loginMessage + ")",
-                                 "logoutSignal(false,UNKNOWN_SERVER_ERROR)",
-                                 "saveConfigsSignal(false,UNKNOWN_SERVER_ERROR)",
-                                 "validateUploadFolderSignal(false,UNKNOWN_SERVER_ERROR,C:/U)",
-                                 "validateDownloadFolderSignal(false,UNKNOWN_SERVER_ERROR,C:/W)"};
+    const QStringList results
+            = {"authenticateSignal(false," + loginMessage + ")",
+               "logoutSignal(false,UNKNOWN_SERVER_ERROR)",
+               "saveConfigsSignal(false,UNKNOWN_SERVER_ERROR)",
+               "validateUploadFolderSignal(false,UNKNOWN_SERVER_ERROR," + absoluteFolder("U") + ")",
+               "validateDownloadFolderSignal(false,UNKNOWN_SERVER_ERROR,C:/W)"};
     QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QString &r : results)

@@ -154,7 +154,8 @@ Item {
             verify(Qt.colorEqual(body.color, Colors.GRAYSCALE_500));
             compare([body.font.pixelSize, body.lineHeight, body.font.bold], [14, 22, false]);
             compare(title.wrapMode, Text.WordWrap);
-            compare(body.wrapMode, Text.WordWrap);
+            // A word longer than the line (a path) breaks inside it.
+            compare(body.wrapMode, Text.Wrap);
             modal.titleColor = Colors.FEEDBACK_ERROR_DEFAULT;
             verify(Qt.colorEqual(title.color, Colors.FEEDBACK_ERROR_DEFAULT));
             modal.titleColor = Colors.BRAND_TERTIARY_DEFAULT;

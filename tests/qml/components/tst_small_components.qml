@@ -238,6 +238,25 @@ Item {
             compare([message.font.pixelSize, message.lineHeight, message.wrapMode], [12, 16, Text.WordWrap]);
         }
 
+        function test_alert_grows_with_its_message_only_past_two_lines_data() {
+            return [
+                { tag: "one line", message: "E-mail ou senha incorretos", lines: 1, height: 40 },
+                { tag: "two lines", message: "Ocorreu um erro desconhecido. Por favor, entre em contato conosco",
+                  lines: 2, height: 40 },
+                { tag: "three lines", message: "Erro na comunicação entre a interface de processamento. "
+                                               + "Por favor, entre em contato conosco", lines: 3, height: 3 * 16 + 2 * 4 }
+            ];
+        }
+
+        function test_alert_grows_with_its_message_only_past_two_lines(data) {
+            const alert = createTemporaryObject(alertComponent, window, { message: data.message });
+            const message = findChild(alert, "message");
+            compare(message.lineCount, data.lines);
+            compare(alert.height, data.height);
+            const top = message.mapToItem(alert, 0, 0).y;
+            verify(top >= 0 && top + message.height <= alert.height, "the message inside its box");
+        }
+
         function test_card_data() {
             return [
                 { tag: "default", type: undefined, fill: Colors.GRAYSCALE_100, border: 0 },

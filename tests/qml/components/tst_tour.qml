@@ -116,6 +116,17 @@ Item {
         }
     }
 
+    Component {
+        id: loneStep
+
+        TourStep {
+            title: "Um passo"
+            description: "Um passo posto onde o registro manda."
+            chipInfo: "01/01"
+            nextLabel: "Finalizar"
+        }
+    }
+
     SignalSpy {
         id: startedSpy
 
@@ -414,6 +425,31 @@ Item {
             compare(title.text, "Detalhes");
             compare(text.text, "Veja os detalhes do processamento.");
             compare(next.text, "Avançar");
+        }
+
+        function test_card_past_an_edge_of_the_window_is_moved_back_inside_data() {
+            // The window's edges less the margin the card keeps from them.
+            return [
+                { tag: "fits: where the record puts it", position: () => ({ top: wrapped.bottom, topMargin: 8, left: wrapped.left }),
+                  place: (card) => ({ x: 20 + wrapped.x, y: 20 + wrapped.y + wrapped.height + 8 }) },
+                { tag: "fits a pixel from the edge: not moved", position: () => ({ top: plain.bottom, right: content.right, rightMargin: -19 }),
+                  place: (card) => ({ x: 670 - 1 - card.width, y: 20 + plain.y + plain.height }) },
+                { tag: "past the bottom", position: () => ({ top: loader.bottom, topMargin: 8, left: loader.left }),
+                  place: (card) => ({ x: 20 + loader.x, y: 524 - 16 - card.height }) },
+                { tag: "past the right", position: () => ({ top: plain.bottom, left: plain.right, leftMargin: 200 }),
+                  place: (card) => ({ x: 670 - 16 - card.width, y: 20 + plain.y + plain.height }) },
+                { tag: "past the top", position: () => ({ bottom: wrapped.top, left: wrapped.left }),
+                  place: (card) => ({ x: 20 + wrapped.x, y: 16 }) }
+            ];
+        }
+
+        function test_card_past_an_edge_of_the_window_is_moved_back_inside(data) {
+            const shown = createTemporaryObject(loneStep, content, { position: data.position() });
+            shown.start();
+            const card = findChild(shown, "card");
+            const at = card.mapToItem(window, 0, 0);
+            const expected = data.place(card);
+            compare([at.x, at.y], [expected.x, expected.y]);
         }
 
         function test_wrapper_frames_its_element() {

@@ -589,6 +589,9 @@ Item {
                 { tag: "one unreadable folder", folders: [{ path: "C:/in", code: "NO_READ_PERMISSION" }],
                   description: attention + "verifique o erro da pasta abaixo. Se necessário, selecione uma nova pasta.",
                   icon: "alert-error.svg", text: "C:/in", changeLink: true, tooltip: "Sem permissão de leitura" },
+                { tag: "one folder with a code without a text", folders: [{ path: "C:/in", code: "SOME_NEW_CODE" }],
+                  description: attention + "verifique o erro da pasta abaixo. Se necessário, selecione uma nova pasta.",
+                  icon: "alert-error.svg", text: "C:/in", changeLink: true, tooltip: "Erro ao acessar a pasta" },
                 { tag: "two folders in error",
                   folders: [{ path: "C:/a", code: "NO_WRITE_PERMISSION" }, { path: "C:/b", code: "NO_VALID_FOLDER" }],
                   description: attention + "2 das 2 pastas estão com erro de configuração.",
@@ -630,6 +633,28 @@ Item {
                 compare(tooltip.visible, false);
             }
             mouseMove(card, card.width - 4, 4);
+            tryCompare(tooltip, "visible", false);
+        }
+
+        function test_single_folder_tooltip_shows_over_the_whole_row_data() {
+            return [
+                { tag: "over the gap before the link", spot: function (row, link) { return [link.x - 8, row.height / 2]; } },
+                { tag: "over the link", spot: function (row, link) { return [link.x + link.width / 2, row.height / 2]; } }
+            ];
+        }
+
+        function test_single_folder_tooltip_shows_over_the_whole_row(data) {
+            open({}, { uploadFolders: [{ path: "C:/in", code: "NO_VALID_FOLDER" }], unsavedChanges: true });
+            var row = rowOf(uploadCard());
+            var link = findChild(row, "changeFolderLink");
+            var tooltip = findChild(row, "errorToolTip");
+            var spot = data.spot(row, link);
+            mouseMove(row, spot[0], spot[1]);
+            tryCompare(tooltip, "visible", true);
+            // The link keeps its own hover meanwhile.
+            if (spot[0] > link.x)
+                tryCompare(link, "isHovered", true);
+            mouseMove(uploadCard(), uploadCard().width - 4, 4);
             tryCompare(tooltip, "visible", false);
         }
 

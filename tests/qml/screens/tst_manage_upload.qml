@@ -339,6 +339,73 @@ Item {
             compare(paths(), ["C:/dois", "C:/um"]);
         }
 
+        // --- scrolling ---
+
+        function test_scroll_bar_shows_while_the_rows_are_higher_than_the_list_data() {
+            return [
+                { tag: "rows that fit", count: 3, shown: false },
+                { tag: "more rows than the list shows", count: 15, shown: true }
+            ];
+        }
+
+        function test_scroll_bar_shows_while_the_rows_are_higher_than_the_list(data) {
+            openWith(manyFolders(data.count));
+            var bar = findChild(list(), "scrollBar");
+            compare(list().contentHeight > list().height, data.shown);
+            if (data.shown)
+                tryVerify(function () { return bar.visible && bar.contentItem.opacity > 0; });
+            else
+                verify(!bar.visible || bar.contentItem.opacity === 0);
+        }
+
+        // --- the limit of 15 and no folder twice ---
+
+        function test_whether_a_folder_may_join_the_list_data() {
+            var fourteen = manyFolders(14).map(function (f) { return { path: f[0], code: f[1] }; });
+            return [
+                { tag: "room left", folders: fourteen, folder: "C:/nova", result: true },
+                { tag: "the list full", folders: fourteen.concat([{ path: "C:/cheia", code: "" }]), folder: "C:/nova", result: false },
+                { tag: "the same path", folders: [{ path: "C:/a", code: "" }], folder: "C:/a", result: false },
+                { tag: "the chooser's URL of a listed path", folders: [{ path: "C:/a", code: "" }], folder: "file:///C:/a", result: false },
+                { tag: "backslashes against slashes", folders: [{ path: "C:\\a\\b", code: "" }], folder: "C:/a/b", result: false },
+                { tag: "an empty list", folders: [], folder: "C:/a", result: true }
+            ];
+        }
+
+        function test_whether_a_folder_may_join_the_list(data) {
+            openWith([]);
+            compare(presenter.model.canAddUploadFolder(data.folders, data.folder), data.result);
+        }
+
+        function test_answers_that_come_back_past_the_limit_add_nothing() {
+            openWith(manyFolders(14));
+            view().chooseFolder("file:///C:/um");
+            view().chooseFolder("file:///C:/dois");
+            compare(validateCalls().length, 2, "at 14 each choice is sent");
+            QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/um");
+            QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/dois");
+            compare(view().uploadFolders.length, 15);
+            compare(paths()[14], "C:/um");
+        }
+
+        function test_a_choice_made_once_the_list_is_full_is_not_sent() {
+            openWith(manyFolders(14));
+            view().chooseFolder("file:///C:/um");
+            QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/um");
+            view().chooseFolder("file:///C:/dois");
+            compare(validateCalls(), [["file:///C:/um"]]);
+            compare(view().uploadFolders.length, 15);
+        }
+
+        function test_a_folder_chosen_twice_before_its_answer_is_added_once() {
+            openWith([["C:/a", ""]]);
+            view().chooseFolder("file:///C:/nova");
+            view().chooseFolder("file:///C:/nova");
+            QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/nova");
+            QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/nova");
+            compare(paths(), ["C:/a", "C:/nova"]);
+        }
+
         function test_refused_folder_shows_the_code_texts_data() {
             return [
                 { tag: "no write permission", code: "NO_WRITE_PERMISSION", title: "Atenção! Erro de permissão" },

@@ -4,5 +4,4 @@ import "../../../components"
 // The login view's alert: the message of the last failed attempt.
 DsAlert {
     objectName: "formAlert"
-    height: 40
 }

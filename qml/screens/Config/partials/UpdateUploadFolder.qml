@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import "../../../components"
 import "../../../constants/texts.js" as Texts
+import "../../../helpers/folder-error.js" as FolderError
 
 // The chosen upload folders in one row: the single folder's path, or how
 // many there are. Only a single folder can be changed from here; a longer
@@ -26,15 +27,8 @@ Item {
         readonly property bool hasError: count > 0 && root.folders.some(function (folder) {
             return !!folder.code;
         })
-        // Only a single folder in error explains itself on hover; a code
-        // without a text of its own has nothing to say.
-        readonly property string errorText: {
-            if (!isSingle || !hasError)
-                return "";
-            var texts = Texts.General.Tooltips.FolderErrors;
-            var code = root.folders[0].code;
-            return Object.prototype.hasOwnProperty.call(texts, code) ? texts[code] : "";
-        }
+        // Only a single folder in error explains itself on hover.
+        readonly property string errorText: isSingle && hasError ? FolderError.tooltipText(root.folders[0].code) : ""
     }
 
     implicitWidth: priv.isSingle ? changeLink.x + changeLink.width : folderText.width
@@ -60,7 +54,13 @@ Item {
         y: -height - 10
         width: 140
         text: priv.errorText
-        visible: folderText.isHovered && priv.errorText !== ""
+        visible: priv.errorText !== "" && (rowHover.hovered || folderText.isHovered || changeLink.isHovered)
+    }
+
+    // Over the whole row, the link included. The path and the link take the
+    // hover for themselves where they paint, so each reports its own.
+    HoverHandler {
+        id: rowHover
     }
 
     DsLink {

@@ -1,7 +1,7 @@
 import QtQuick 2.12
 import "../../../components"
 import "../../../constants/colors.js" as Colors
-import "../../../constants/texts.js" as Texts
+import "../../../helpers/folder-error.js" as FolderError
 
 // One folder of the list: its health, its path and its trash button.
 Item {
@@ -17,15 +17,8 @@ Item {
         id: priv
 
         readonly property int pathMaxLength: 60
+        readonly property int pathGap: 16
         readonly property bool hasError: !!uploadFolderItem.folder.code
-        // A code outside the known three still deserves a word on hover.
-        readonly property string unknownErrorText: "Erro ao acessar a pasta"
-
-        function errorText() {
-            var texts = Texts.General.Tooltips.FolderErrors;
-            var code = uploadFolderItem.folder.code;
-            return Object.prototype.hasOwnProperty.call(texts, code) ? texts[code] : unknownErrorText;
-        }
     }
 
     implicitHeight: iconText.y + iconText.height + 16
@@ -36,6 +29,8 @@ Item {
 
         x: 8
         y: 16
+        // A long path is elided before the trash button.
+        width: Math.min(implicitWidth, trashButton.x - priv.pathGap - x)
         icon: priv.hasError ? "qrc:/images/alert-error.svg" : "qrc:/images/material-folder.svg"
         text: uploadFolderItem.folder.path
         textMaxLength: priv.pathMaxLength
@@ -49,7 +44,7 @@ Item {
         x: 0
         y: iconText.y - height
         contentWidth: 140
-        text: priv.hasError ? priv.errorText() : ""
+        text: priv.hasError ? FolderError.tooltipText(uploadFolderItem.folder.code) : ""
         visible: priv.hasError && iconText.isHovered
     }
 

@@ -15,8 +15,11 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     model: items
 
+    // Shown for as long as the rows are higher than the list, not only while
+    // it scrolls: otherwise nothing tells that there are more rows below.
     ScrollBar.vertical: ScrollBar {
-        policy: ScrollBar.AsNeeded
+        objectName: "scrollBar"
+        policy: uploadFoldersList.contentHeight > uploadFoldersList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 
     delegate: UploadFolderItem {

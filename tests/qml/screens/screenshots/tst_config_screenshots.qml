@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import "../../support/text-bounds.js" as TextBounds
 
 // Runs the real window for a logged-in user with nothing configured and saves
 // what the configuration screen shows in its main states, each step of its
@@ -32,6 +33,7 @@ TestCase {
 
     function save(name) {
         grabImage(window.contentItem).save(ArtifactsDir + "/" + name + ".png");
+        compare(TextBounds.faultsOf(window).join("\n"), "", name);
     }
 
     function waitForConfig() {

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import "../../support/text-bounds.js" as TextBounds
 
 // Runs the real window from its start and saves what the user sees at each
 // step of a login into the build tree's artifacts directory, for a look by eye.
@@ -21,6 +22,7 @@ TestCase {
     // Grabbing renders the scene as it stands, the last change included.
     function save(name) {
         grabImage(window.contentItem).save(ArtifactsDir + "/" + name + ".png");
+        compare(TextBounds.faultsOf(window).join("\n"), "", name);
     }
 
     function type(text) {

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import "../../support/text-bounds.js" as TextBounds
 
 // Runs the real window, opens the main screen in each of its main states and
 // walks its tour, saving what the user sees into the build tree's artifacts
@@ -28,6 +29,7 @@ TestCase {
     // Grabbing renders the whole window as it stands, modals included.
     function save(name) {
         grabImage(window.contentItem).save(ArtifactsDir + "/" + name + ".png");
+        compare(TextBounds.faultsOf(window).join("\n"), "", name);
     }
 
     function findItem(parent, test) {

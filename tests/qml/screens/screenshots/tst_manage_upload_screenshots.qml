@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import "../../support/text-bounds.js" as TextBounds
 
 // Opens the upload folder list screen in the real window in its main states
 // and saves what the user sees into the build tree's artifacts directory, for
@@ -27,6 +28,7 @@ TestCase {
 
     function save(name) {
         grabImage(window.contentItem).save(ArtifactsDir + "/" + name + ".png");
+        compare(TextBounds.faultsOf(window).join("\n"), "", name);
     }
 
     // The screen as it opens from the configuration screen with this scratch
