@@ -123,6 +123,11 @@ commands::checkuploadfolders::Response App::CheckUploadFolders() const
     return reply;
 }
 
+App App::WithDeadline(std::chrono::milliseconds deadline) const
+{
+    return App{logger, client.WithDeadline(deadline)};
+}
+
 ErrorValue App::Ping() const
 {
     return doGetClientStatus().second;

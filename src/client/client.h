@@ -83,6 +83,11 @@ public:
 
     const Settings &settings() const { return m_settings; }
 
+    // A copy whose connect and exchange each wait at most deadline (its own
+    // limits when they are shorter), for callers that must not be held up for
+    // a whole exchange deadline.
+    Client WithDeadline(std::chrono::milliseconds deadline) const;
+
 private:
     Settings m_settings;
 };

@@ -173,6 +173,18 @@ TEST_F(ClientTest, TransportFailuresAreCodedAndCloseTheConnection)
     }
 }
 
+TEST_F(ClientTest, WithDeadlineShortensTheWaitButNeverLengthensIt)
+{
+    engine.setAction(statusName, {.mode = Action::Mode::silent});
+    auto [reply, err] = client.WithDeadline(shortDeadline).SendCommand(statusCommand);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(socketError(err).code(), asio::error::timed_out);
+
+    const client::Settings longer = client.WithDeadline(testExchangeDeadline * 2).settings();
+    EXPECT_EQ(longer.exchangeDeadline, testExchangeDeadline);
+    EXPECT_EQ(longer.connectDeadline, client::connectDeadline);
+}
+
 TEST(ClientWithoutEngine, ConnectFailureIsCoded)
 {
     fake_engine::RefusingPort nobody;

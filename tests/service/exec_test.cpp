@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,7 +27,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
-constexpr std::chrono::milliseconds testProbePeriod{2};
+// A probe may wait half of it, which a loopback exchange needs far less than
+// even on a loaded machine.
+constexpr std::chrono::milliseconds testProbePeriod{20};
 // Only bounds a wait for a child that never reports; a healthy child is far quicker.
 constexpr auto childWaitLimit = 10s;
 constexpr auto pollInterval = 10ms;
@@ -115,6 +118,54 @@ public:
 private:
     int m_fd = -1;
     std::uint16_t m_port = 0;
+};
+
+// An engine endpoint that accepts every connection and never answers; it
+// holds the connections until it ends.
+class SilentEndpoint
+{
+public:
+    SilentEndpoint()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_fd, SOMAXCONN) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on the loopback interface");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (int connection; (connection = ::accept(m_fd, nullptr, nullptr)) >= 0;)
+                m_held.push_back(connection);
+        });
+    }
+    ~SilentEndpoint()
+    {
+        stop();
+        ::close(m_fd);
+        for (int connection : m_held)
+            ::close(connection);
+    }
+
+    std::uint16_t port() const { return m_port; }
+    // Only meaningful once the endpoint's thread has ended.
+    std::size_t connections() const { return m_held.size(); }
+
+    void stop()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+    std::vector<int> m_held;
+    std::thread m_thread;
 };
 
 bool isRunning(long pid)
@@ -270,6 +321,37 @@ TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeAndLeavesTheEngineRunning)
         ASSERT_TRUE(pid);
         EXPECT_TRUE(isRunning(*pid));
     }
+}
+
+TEST_F(ExecTest, SilentEngineIsGivenUpAfterAsManyPeriodsAsARefusingOne)
+{
+    // On the real constants a probe never outlasts its period, so the wait
+    // is 51 periods of 200 ms, 10.2 s, and the tray icon comes within the
+    // 15 s aimed for.
+    using service::probePeriod;
+    constexpr auto periods = service::toleratedProbeFailures + 1;
+    constexpr auto realWait = periods * probePeriod;
+    constexpr std::chrono::milliseconds trayLimit = 15s;
+    static_assert(2 * service::probeDeadlineFor(probePeriod) <= probePeriod);
+    static_assert(realWait == 10200ms && realWait < trayLimit);
+
+    installEngine();
+    SilentEndpoint engine;
+    auto service = launcher(engine.port());
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto err = service.Run();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    engine.stop();
+
+    ASSERT_TRUE(err);
+    EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
+    EXPECT_FALSE(service.process);
+    EXPECT_EQ(engine.connections(), static_cast<std::size_t>(periods));
+    const auto expected = periods * testProbePeriod;
+    EXPECT_GE(waited, expected);
+    EXPECT_LT(waited, expected * trayLimit.count() / realWait.count())
+            << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }
 
 TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)

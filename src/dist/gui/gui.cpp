@@ -137,7 +137,8 @@ QmlBridge::QmlBridge(QObject *parent)
 
 void QmlBridge::init()
 {
-    const auto info = resources.useCases.GetClientInformation();
+    const auto info = resources.useCases.WithDeadline(application::startupExchangeDeadline)
+                              .GetClientInformation();
     setUserEmail(fromStd(info.UserEmail));
     setHostName(fromStd(info.ClientHostname));
     setWebDetailLink(fromStd(info.ClientWebDetailLink));
