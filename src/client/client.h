@@ -33,7 +33,12 @@ inline constexpr const char *noBackendConnErrorCode = "NO_BACKEND_CONN_ERROR";
 // memory: passing either limit fails the exchange as a read failure.
 inline constexpr std::chrono::milliseconds connectDeadline = std::chrono::seconds(5);
 inline constexpr std::chrono::milliseconds exchangeDeadline = std::chrono::seconds(30);
-inline constexpr std::size_t maxReplyLineBytes = 16 * 1024 * 1024;
+// The largest legitimate reply is the client information: its upload folder
+// list (at most 15 folders) and download and log folders, each a path of at
+// most 32,767 characters that takes at most 4 bytes once written into JSON
+// text inside a JSON string, about 2.2 MB in all; the other replies are far
+// smaller. 4 MiB holds it with room to spare.
+inline constexpr std::size_t maxReplyLineBytes = 4 * 1024 * 1024;
 
 // Where and how an exchange runs; the defaults are the engine's endpoint and
 // the limits above. Tests point it at a fake engine with shorter limits.

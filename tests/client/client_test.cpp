@@ -78,7 +78,7 @@ TEST_F(ClientTest, DefaultsAreTheEngineEndpointAndOurLimits)
     EXPECT_EQ(defaults.port, 56899);
     EXPECT_EQ(defaults.connectDeadline, client::connectDeadline);
     EXPECT_EQ(defaults.exchangeDeadline, std::chrono::milliseconds(30s));
-    EXPECT_EQ(defaults.maxReplyLineBytes, 16u * 1024 * 1024);
+    EXPECT_EQ(defaults.maxReplyLineBytes, 4u * 1024 * 1024);
 }
 
 TEST_F(ClientTest, WritesTheEncodedCommandAndCrLfAndClosesAfterTheReply)

@@ -201,59 +201,74 @@ std::string withPlainNumbers(std::string_view text)
     return out;
 }
 
-// Builds the tree of Value from the reader's events.
+// Builds the tree of Value from the reader's events, keeping only what the
+// shape looks at: values under unknown keys are dropped as they pass, and a
+// container where its shape wants something else keeps only its kind.
 class TreeBuilder
 {
 public:
     using json = nlohmann::json;
+    using Kind = detail::Value::Kind;
+    using Shape = detail::Shape;
 
-    explicit TreeBuilder(detail::Value &root)
-        : m_root(root)
+    TreeBuilder(const Shape &shape, detail::Value &root)
+        : m_shape(shape)
+        , m_root(root)
     { }
 
     const std::string &failure() const { return m_failure; }
     bool numberOutOfRange() const { return m_numberOutOfRange; }
 
-    bool null() { return place(detail::Value::Kind::Null), true; }
+    bool null() { return place(Kind::Null), true; }
     bool boolean(bool value)
     {
-        place(detail::Value::Kind::Boolean).boolean = value;
+        if (detail::Value *placed = place(Kind::Boolean))
+            placed->boolean = value;
         return true;
     }
     bool number_integer(json::number_integer_t value)
     {
-        place(detail::Value::Kind::Integer).integer = value;
+        if (detail::Value *placed = place(Kind::Integer))
+            placed->integer = value;
         return true;
     }
     bool number_unsigned(json::number_unsigned_t value)
     {
         if (value > static_cast<json::number_unsigned_t>(INT64_MAX)) {
-            place(detail::Value::Kind::Number);
+            place(Kind::Number);
             return true;
         }
-        place(detail::Value::Kind::Integer).integer = static_cast<std::int64_t>(value);
+        if (detail::Value *placed = place(Kind::Integer))
+            placed->integer = static_cast<std::int64_t>(value);
         return true;
     }
     bool number_float(json::number_float_t, const std::string &)
     {
-        place(detail::Value::Kind::Number);
+        place(Kind::Number);
         return true;
     }
     bool string(std::string &value)
     {
-        place(detail::Value::Kind::String).text = std::move(value);
+        if (detail::Value *placed = place(Kind::String))
+            placed->text = std::move(value);
         return true;
     }
     bool binary(json::binary_t &) { return false; }
-    bool start_object(std::size_t) { return open(detail::Value::Kind::Object); }
+    bool start_object(std::size_t) { return open(Kind::Object, Shape::Kind::Record); }
     bool key(std::string &key)
     {
-        m_open.back()->keys.push_back(std::move(key));
+        if (m_skipped > 0)
+            return true;
+        const Open &object = m_open.back();
+        const int index = detail::matchField(object.shape->names, object.shape->count, key);
+        m_keyShape = index < 0 ? nullptr : object.shape->fields[index];
+        if (index >= 0)
+            object.value->keys.push_back(std::move(key));
         return true;
     }
-    bool end_object() { return m_open.pop_back(), true; }
-    bool start_array(std::size_t) { return open(detail::Value::Kind::Array); }
-    bool end_array() { return m_open.pop_back(), true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Kind::Array, Shape::Kind::List); }
+    bool end_array() { return close(); }
 
     bool parse_error(std::size_t, const std::string &lastToken, const std::exception &error)
     {
@@ -263,25 +278,62 @@ public:
     }
 
 private:
-    detail::Value &place(detail::Value::Kind kind)
+    struct Open
     {
+        detail::Value *value;
+        const Shape *shape;
+    };
+
+    // The shape of the value that comes next, or nullptr when it is dropped.
+    const Shape *nextShape() const
+    {
+        if (m_open.empty())
+            return &m_shape;
+        const Open &parent = m_open.back();
+        return parent.value->kind == Kind::Array ? parent.shape->element : m_keyShape;
+    }
+
+    // The value the event fills, or nullptr when it is dropped.
+    detail::Value *place(Kind kind, const Shape **shape = nullptr)
+    {
+        if (m_skipped > 0)
+            return nullptr;
+        const Shape *next = nextShape();
+        if (shape)
+            *shape = next;
+        if (!next)
+            return nullptr;
         detail::Value *value = &m_root;
         if (!m_open.empty())
-            value = &m_open.back()->items.emplace_back();
+            value = &m_open.back().value->items.emplace_back();
         value->kind = kind;
-        return *value;
+        return value;
     }
 
     // Ancestors stay put while a child is open: siblings are only added to a
     // parent after the child is closed, so the pointers in m_open stay valid.
-    bool open(detail::Value::Kind kind)
+    bool open(Kind kind, Shape::Kind wanted)
     {
-        if (m_open.size() >= detail::kMaxNestingDepth) {
+        if (m_open.size() + m_skipped >= detail::kMaxNestingDepth) {
             m_failure = "invalid JSON: nested deeper than "
                     + std::to_string(detail::kMaxNestingDepth) + " levels";
             return false;
         }
-        m_open.push_back(&place(kind));
+        const Shape *shape = nullptr;
+        detail::Value *value = place(kind, &shape);
+        if (value && shape->kind == wanted)
+            m_open.push_back({value, shape});
+        else
+            ++m_skipped;
+        return true;
+    }
+
+    bool close()
+    {
+        if (m_skipped > 0)
+            --m_skipped;
+        else
+            m_open.pop_back();
         return true;
     }
 
@@ -299,8 +351,12 @@ private:
         return "invalid JSON: " + text;
     }
 
+    const Shape &m_shape;
     detail::Value &m_root;
-    std::vector<detail::Value *> m_open;
+    std::vector<Open> m_open;
+    // Containers entered whose contents are dropped, innermost included.
+    std::size_t m_skipped = 0;
+    const Shape *m_keyShape = nullptr;
     std::string m_failure;
     bool m_numberOutOfRange = false;
 };
@@ -410,7 +466,7 @@ std::string quote(std::string_view text)
 
 namespace detail {
 
-ErrorValue parse(std::string_view text, Value &root)
+ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
 {
     // The reader would take a NUL byte for the end of the input and skip a
     // byte order mark; neither is white space.
@@ -422,14 +478,14 @@ ErrorValue parse(std::string_view text, Value &root)
     const std::optional<std::string> repairedText = repaired(text);
     const std::string_view input = repairedText ? std::string_view(*repairedText) : text;
     try {
-        TreeBuilder builder(root);
+        TreeBuilder builder(shape, root);
         if (nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &builder))
             return {};
         if (!builder.numberOutOfRange())
             return Plain(builder.failure());
         root = Value();
         const std::string plain = withPlainNumbers(input);
-        TreeBuilder again(root);
+        TreeBuilder again(shape, root);
         if (nlohmann::json::sax_parse(plain.data(), plain.data() + plain.size(), &again))
             return {};
         return Plain(again.failure());
