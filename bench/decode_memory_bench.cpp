@@ -46,7 +46,8 @@ std::string replyOf(std::size_t bytes, const std::string &head, const std::strin
     while (line.size() + filler.size() + tail.size() + 1 <= bytes)
         line += filler;
     line.append(bytes - line.size() - tail.size() - 1, ' ');
-    return line.append(tail).append("\n");
+    line.append(tail).append("\n");
+    return line;
 }
 
 struct Case

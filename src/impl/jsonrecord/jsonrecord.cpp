@@ -83,19 +83,13 @@ int unicodeEscapeAt(std::string_view text, std::size_t i)
 }
 
 // The reader refuses invalid UTF-8 and unpaired surrogate escapes, which the
-// wire conventions turn into U+FFFD instead. Returns the repaired text, or
-// nothing when text needs no repair. Outside strings a repair cannot make
-// invalid JSON valid, so the scan does not need to track strings, only to
-// step over escapes whole (so that "\\ud800" stays an escaped backslash).
-std::optional<std::string> repaired(std::string_view text)
+// wire conventions turn into U+FFFD instead. Calls replace(from, to, with)
+// for every such repair of text, in order. Outside strings a repair cannot
+// make invalid JSON valid, so the scan does not need to track strings, only
+// to step over escapes whole (so that "\\ud800" stays an escaped backslash).
+template<class Replace>
+void forEachRepair(std::string_view text, Replace replace)
 {
-    std::string out;
-    std::size_t copied = 0;
-    const auto replace = [&](std::size_t from, std::size_t to, std::string_view with) {
-        out.append(text, copied, from - copied);
-        out.append(with);
-        copied = to;
-    };
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\\') {
@@ -124,8 +118,29 @@ std::optional<std::string> repaired(std::string_view text)
             i += length;
         }
     }
-    if (copied == 0)
+}
+
+// The repaired text, or nothing when text needs no repair.
+std::optional<std::string> repaired(std::string_view text)
+{
+    // Measured first, so that the copy is made once at its final size:
+    // growing it would briefly hold it twice.
+    std::size_t size = text.size();
+    bool any = false;
+    forEachRepair(text, [&](std::size_t from, std::size_t to, std::string_view with) {
+        size += with.size() - (to - from);
+        any = true;
+    });
+    if (!any)
         return std::nullopt;
+    std::string out;
+    out.reserve(size);
+    std::size_t copied = 0;
+    forEachRepair(text, [&](std::size_t from, std::size_t to, std::string_view with) {
+        out.append(text, copied, from - copied);
+        out.append(with);
+        copied = to;
+    });
     out.append(text, copied, std::string_view::npos);
     return out;
 }
@@ -475,7 +490,7 @@ ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
     if (text.starts_with(kByteOrderMark))
         return Plain("invalid JSON: byte order mark before the value");
 
-    const std::optional<std::string> repairedText = repaired(text);
+    std::optional<std::string> repairedText = repaired(text);
     const std::string_view input = repairedText ? std::string_view(*repairedText) : text;
     try {
         TreeBuilder builder(shape, root);
@@ -485,6 +500,7 @@ ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
             return Plain(builder.failure());
         root = Value();
         const std::string plain = withPlainNumbers(input);
+        repairedText.reset(); // input is not read again: plain stands in for it
         TreeBuilder again(shape, root);
         if (nlohmann::json::sax_parse(plain.data(), plain.data() + plain.size(), &again))
             return {};
