@@ -33,11 +33,10 @@ inline constexpr const char *noBackendConnErrorCode = "NO_BACKEND_CONN_ERROR";
 // memory: passing either limit fails the exchange as a read failure.
 inline constexpr std::chrono::milliseconds connectDeadline = std::chrono::seconds(5);
 inline constexpr std::chrono::milliseconds exchangeDeadline = std::chrono::seconds(30);
-// The largest legitimate reply is the client information: its upload folder
-// list (at most 15 folders) and download and log folders, each a path of at
-// most 32,767 characters that takes at most 4 bytes once written into JSON
-// text inside a JSON string, about 2.2 MB in all; the other replies are far
-// smaller. 4 MiB holds it with room to spare.
+// The largest legitimate reply is the client information: at most 15 upload
+// folders, the download and the log folder, each a path of at most 32,767
+// UTF-16 units, which take at most 3 bytes each on the wire: about 1.7 MB.
+// The other replies are smaller; 4 MiB holds it twice over.
 inline constexpr std::size_t maxReplyLineBytes = 4 * 1024 * 1024;
 
 // Where and how an exchange runs; the defaults are the engine's endpoint and
