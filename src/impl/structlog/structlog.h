@@ -164,7 +164,6 @@ public:
 
     // The logger's own output; standard error unless replaced.
     void SetOutput(Output output);
-    void SetFormatter(std::shared_ptr<Formatter> formatter);
 
     Entry WithField(const std::string &key, FieldValue value);
     Entry WithFields(const Fields &fields);
