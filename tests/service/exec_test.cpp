@@ -42,12 +42,15 @@ const std::string startingReply = R"({"Error":"starting"})";
 
 // An engine endpoint on an ephemeral loopback port that answers the n-th
 // connection (from 0) with replyFor(n), so a test knows exactly which probe
-// succeeds. Stands for an engine that was already listening: the program the
-// launcher starts in these tests never listens itself.
+// succeeds; when that is nothing, it holds the connection without a word
+// until it ends. Stands for an engine that was already listening: the
+// program the launcher starts in these tests never listens itself.
 class CountingEndpoint
 {
 public:
-    explicit CountingEndpoint(std::function<std::string(int)> replyFor)
+    using Replies = std::function<std::optional<std::string>(int)>;
+
+    explicit CountingEndpoint(Replies replyFor)
         : m_replyFor(std::move(replyFor))
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -67,6 +70,8 @@ public:
         ::shutdown(m_fd, SHUT_RDWR);
         m_thread.join();
         ::close(m_fd);
+        for (int connection : m_held)
+            ::close(connection);
     }
 
     std::uint16_t port() const { return m_port; }
@@ -83,13 +88,19 @@ private:
             char c = 0;
             while (::read(connection, &c, 1) == 1 && c != '\n')
                 request += c;
-            const std::string reply = m_replyFor(m_connections++) + "\n";
-            [[maybe_unused]] auto written = ::write(connection, reply.data(), reply.size());
+            const std::optional<std::string> reply = m_replyFor(m_connections++);
+            if (!reply) {
+                m_held.push_back(connection);
+                continue;
+            }
+            const std::string line = *reply + "\n";
+            [[maybe_unused]] auto written = ::write(connection, line.data(), line.size());
             ::close(connection);
         }
     }
 
-    std::function<std::string(int)> m_replyFor;
+    Replies m_replyFor;
+    std::vector<int> m_held;
     int m_fd = -1;
     std::uint16_t m_port = 0;
     std::atomic<int> m_connections = 0;
@@ -118,54 +129,6 @@ public:
 private:
     int m_fd = -1;
     std::uint16_t m_port = 0;
-};
-
-// An engine endpoint that accepts every connection and never answers; it
-// holds the connections until it ends.
-class SilentEndpoint
-{
-public:
-    SilentEndpoint()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || ::listen(m_fd, SOMAXCONN) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on the loopback interface");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
-            for (int connection; (connection = ::accept(m_fd, nullptr, nullptr)) >= 0;)
-                m_held.push_back(connection);
-        });
-    }
-    ~SilentEndpoint()
-    {
-        stop();
-        ::close(m_fd);
-        for (int connection : m_held)
-            ::close(connection);
-    }
-
-    std::uint16_t port() const { return m_port; }
-    // Only meaningful once the endpoint's thread has ended.
-    std::size_t connections() const { return m_held.size(); }
-
-    void stop()
-    {
-        ::shutdown(m_fd, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
-    std::vector<int> m_held;
-    std::thread m_thread;
 };
 
 bool isRunning(long pid)
@@ -336,18 +299,21 @@ TEST_F(ExecTest, SilentEngineIsGivenUpAfterAsManyPeriodsAsARefusingOne)
     static_assert(realWait == 10200ms && realWait < trayLimit);
 
     installEngine();
-    SilentEndpoint engine;
+    CountingEndpoint engine([](int) { return std::nullopt; });
     auto service = launcher(engine.port());
 
     const auto start = std::chrono::steady_clock::now();
     const auto err = service.Run();
     const auto waited = std::chrono::steady_clock::now() - start;
-    engine.stop();
 
     ASSERT_TRUE(err);
     EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
     EXPECT_FALSE(service.process);
-    EXPECT_EQ(engine.connections(), static_cast<std::size_t>(periods));
+    // The endpoint counts a connection once it has read the request.
+    const auto countLimit = std::chrono::steady_clock::now() + childWaitLimit;
+    while (engine.connections() < periods && std::chrono::steady_clock::now() < countLimit)
+        std::this_thread::sleep_for(pollInterval);
+    EXPECT_EQ(engine.connections(), periods);
     const auto expected = periods * testProbePeriod;
     EXPECT_GE(waited, expected);
     EXPECT_LT(waited, expected * trayLimit.count() / realWait.count())
