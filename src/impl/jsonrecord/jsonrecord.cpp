@@ -216,6 +216,138 @@ std::string withPlainNumbers(std::string_view text)
     return out;
 }
 
+// Strings longer than this are read by the codec itself, straight into the
+// field that keeps them, or not at all when nothing keeps them: the reader
+// would hold each one about three times over while reading it (its raw token,
+// its text and the text's regrowth).
+constexpr std::size_t kLongStringBytes = 4096;
+
+// The strings of a document that were lifted out of it, each left behind as
+// an empty string; ordinal counts every string of the document, keys included,
+// in document order, which is the order in which the reader reports them.
+struct LongStrings
+{
+    struct Lifted
+    {
+        std::size_t ordinal;
+        std::string_view body; // between the quotation marks, escapes as written
+    };
+    std::string rest; // the document without them
+    std::vector<Lifted> lifted;
+};
+
+// Whether the reader would take body (between the quotation marks) as the
+// content of a string; the UTF-8 is already repaired.
+bool isStringBody(std::string_view body)
+{
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c < 0x20)
+            return false;
+        if (c != '\\')
+            continue;
+        if (++i >= body.size())
+            return false;
+        if (body[i] == 'u') {
+            const int unit = unicodeEscapeAt(body, i - 1);
+            if (unit < 0)
+                return false;
+            // Surrogates are paired by now: a high one takes its low one along.
+            i += unit >= 0xD800 && unit <= 0xDBFF ? 10 : 4;
+        } else if (std::string_view("\"\\/bfnrt").find(body[i]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendUtf8(std::string &out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text of a body that isStringBody accepted; never longer than the body.
+std::string unescaped(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '\\') {
+            out += body[i];
+            continue;
+        }
+        const char escape = body[++i];
+        if (escape == 'u') {
+            std::uint32_t code = static_cast<std::uint32_t>(unicodeEscapeAt(body, i - 1));
+            i += 4;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                const auto low = static_cast<std::uint32_t>(unicodeEscapeAt(body, i + 1));
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 6;
+            }
+            appendUtf8(out, code);
+            continue;
+        }
+        constexpr std::string_view from = "bfnrt", to = "\b\f\n\r\t";
+        const std::size_t at = from.find(escape);
+        out += at == std::string_view::npos ? escape : to[at];
+    }
+    return out;
+}
+
+// The document with its long strings lifted out, or nothing when it has none
+// or when its strings cannot be told apart (an unterminated or malformed
+// string, left to the reader to report).
+std::optional<LongStrings> liftLongStrings(std::string_view text)
+{
+    LongStrings result;
+    std::size_t liftedBytes = 0;
+    std::size_t ordinal = 0;
+    for (std::size_t i = text.find('"'); i != std::string_view::npos;
+         i = text.find('"', i), ++ordinal) {
+        std::size_t end = i + 1;
+        while (end < text.size() && text[end] != '"')
+            end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size())
+            return std::nullopt;
+        const std::string_view body = text.substr(i + 1, end - i - 1);
+        if (body.size() > kLongStringBytes) {
+            if (!isStringBody(body))
+                return std::nullopt;
+            result.lifted.push_back({ordinal, body});
+            liftedBytes += body.size();
+        }
+        i = end + 1;
+    }
+    if (result.lifted.empty())
+        return std::nullopt;
+    // Made at its final size: growing it would briefly hold it twice.
+    result.rest.reserve(text.size() - liftedBytes);
+    const char *copied = text.data();
+    for (const LongStrings::Lifted &string : result.lifted) {
+        // Up to the body, its opening quotation mark included; the closing
+        // one starts the next run.
+        result.rest.append(copied, string.body.data());
+        copied = string.body.data() + string.body.size();
+    }
+    result.rest.append(copied, text.data() + text.size());
+    return result;
+}
+
 // Builds the tree of Value from the reader's events, keeping only what the
 // shape looks at: values under unknown keys are dropped as they pass, and a
 // container where its shape wants something else keeps only its kind.
@@ -226,9 +358,10 @@ public:
     using Kind = detail::Value::Kind;
     using Shape = detail::Shape;
 
-    TreeBuilder(const Shape &shape, detail::Value &root)
+    TreeBuilder(const Shape &shape, detail::Value &root, const LongStrings *longStrings)
         : m_shape(shape)
         , m_root(root)
+        , m_longStrings(longStrings)
     { }
 
     const std::string &failure() const { return m_failure; }
@@ -264,16 +397,19 @@ public:
     }
     bool string(std::string &value)
     {
+        const std::string_view lifted = liftedBody();
         if (detail::Value *placed = place(Kind::String))
-            placed->text = std::move(value);
+            placed->text = lifted.data() ? unescaped(lifted) : std::move(value);
         return true;
     }
     bool binary(json::binary_t &) { return false; }
     bool start_object(std::size_t) { return open(Kind::Object, Shape::Kind::Record); }
     bool key(std::string &key)
     {
-        if (m_skipped > 0)
-            return true;
+        // A lifted key is far longer than any field name: it matches none.
+        const bool lifted = liftedBody().data() != nullptr;
+        if (m_skipped > 0 || lifted)
+            return m_keyShape = nullptr, true;
         const Open &object = m_open.back();
         const int index = detail::matchField(object.shape->names, object.shape->count, key);
         m_keyShape = index < 0 ? nullptr : object.shape->fields[index];
@@ -298,6 +434,17 @@ private:
         detail::Value *value;
         const Shape *shape;
     };
+
+    // The body of the string just reported when it was lifted out of the
+    // document (the reader then saw an empty string); a null view otherwise.
+    std::string_view liftedBody()
+    {
+        const std::size_t ordinal = m_strings++;
+        if (!m_longStrings || m_nextLifted >= m_longStrings->lifted.size()
+            || m_longStrings->lifted[m_nextLifted].ordinal != ordinal)
+            return {};
+        return m_longStrings->lifted[m_nextLifted++].body;
+    }
 
     // The shape of the value that comes next, or nullptr when it is dropped.
     const Shape *nextShape() const
@@ -368,6 +515,9 @@ private:
 
     const Shape &m_shape;
     detail::Value &m_root;
+    const LongStrings *m_longStrings;
+    std::size_t m_strings = 0; // reported so far, keys included
+    std::size_t m_nextLifted = 0;
     std::vector<Open> m_open;
     // Containers entered whose contents are dropped, innermost included.
     std::size_t m_skipped = 0;
@@ -481,6 +631,28 @@ std::string quote(std::string_view text)
 
 namespace detail {
 
+namespace {
+
+// Reads input into root; when the reader refuses a number beyond a double,
+// reads it again with every such number as 0.0.
+ErrorValue read(std::string_view input, const Shape &shape, Value &root,
+                const LongStrings *longStrings)
+{
+    TreeBuilder builder(shape, root, longStrings);
+    if (nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &builder))
+        return {};
+    if (!builder.numberOutOfRange())
+        return Plain(builder.failure());
+    root = Value();
+    const std::string plain = withPlainNumbers(input);
+    TreeBuilder again(shape, root, longStrings);
+    if (nlohmann::json::sax_parse(plain.data(), plain.data() + plain.size(), &again))
+        return {};
+    return Plain(again.failure());
+}
+
+} // namespace
+
 ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
 {
     // The reader would take a NUL byte for the end of the input and skip a
@@ -490,21 +662,17 @@ ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
     if (text.starts_with(kByteOrderMark))
         return Plain("invalid JSON: byte order mark before the value");
 
-    std::optional<std::string> repairedText = repaired(text);
+    const std::optional<std::string> repairedText = repaired(text);
     const std::string_view input = repairedText ? std::string_view(*repairedText) : text;
     try {
-        TreeBuilder builder(shape, root);
-        if (nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &builder))
-            return {};
-        if (!builder.numberOutOfRange())
-            return Plain(builder.failure());
-        root = Value();
-        const std::string plain = withPlainNumbers(input);
-        repairedText.reset(); // input is not read again: plain stands in for it
-        TreeBuilder again(shape, root);
-        if (nlohmann::json::sax_parse(plain.data(), plain.data() + plain.size(), &again))
-            return {};
-        return Plain(again.failure());
+        // A document that fails is read again whole, so that the failure
+        // names its place in the document as received.
+        if (const std::optional<LongStrings> lifted = liftLongStrings(input)) {
+            if (!read(lifted->rest, shape, root, &*lifted))
+                return {};
+            root = Value();
+        }
+        return read(input, shape, root, nullptr);
     } catch (const std::bad_alloc &) {
         return Plain("invalid JSON: too large to hold in memory");
     } catch (const std::exception &error) {
