@@ -90,6 +90,8 @@ int main()
             {"zeros under an unknown key", R"({"Error":"","Junk":[0)", ",0", "]}"},
             {"objects under an unknown key", R"({"Error":"","Junk":[{})", ",{}", "]}"},
             {"text of a known key", R"({"Error":"","Upload":{"ProcessingStatus":")", "x", R"("}})"},
+            {"known text, then a syntax error", R"({"Error":"","Upload":{"ProcessingStatus":")",
+             "x", R"("}} x)"},
             {"invalid UTF-8 and a number beyond a double", R"({"Big":1e400,"Junk":")", "\xff",
              R"("})"},
     };

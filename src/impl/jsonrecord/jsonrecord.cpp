@@ -232,8 +232,24 @@ struct LongStrings
         std::size_t ordinal;
         std::string_view body; // between the quotation marks, escapes as written
     };
+    std::string_view source; // the document with them
     std::string rest; // the document without them
     std::vector<Lifted> lifted;
+
+    // The column of a place in rest (counted as the reader counts: characters
+    // read on its line) within the document with the strings.
+    std::size_t sourceColumn(std::size_t restRead) const
+    {
+        std::size_t read = restRead;
+        for (const Lifted &string : lifted) {
+            const auto at = static_cast<std::size_t>(string.body.data() - source.data());
+            if (at - (read - restRead) >= restRead)
+                break;
+            read += string.body.size();
+        }
+        const std::size_t lineStart = source.rfind('\n', read - 1);
+        return lineStart == std::string_view::npos ? read : read - lineStart - 1;
+    }
 };
 
 // Whether the reader would take body (between the quotation marks) as the
@@ -335,6 +351,7 @@ std::optional<LongStrings> liftLongStrings(std::string_view text)
     }
     if (result.lifted.empty())
         return std::nullopt;
+    result.source = text;
     // Made at its final size: growing it would briefly hold it twice.
     result.rest.reserve(text.size() - liftedBytes);
     const char *copied = text.data();
@@ -421,9 +438,11 @@ public:
     bool start_array(std::size_t) { return open(Kind::Array, Shape::Kind::List); }
     bool end_array() { return close(); }
 
-    bool parse_error(std::size_t, const std::string &lastToken, const std::exception &error)
+    bool parse_error(std::size_t read, const std::string &lastToken, const std::exception &error)
     {
         m_failure = describe(error.what(), lastToken);
+        if (m_longStrings && read > 0)
+            replaceColumn(m_failure, m_longStrings->sourceColumn(read));
         m_numberOutOfRange = dynamic_cast<const nlohmann::json::out_of_range *>(&error) != nullptr;
         return false;
     }
@@ -497,6 +516,19 @@ private:
         else
             m_open.pop_back();
         return true;
+    }
+
+    // The reader names the place of a failure as "line L, column C" of what
+    // it read; the column is made that of the document as received.
+    static void replaceColumn(std::string &message, std::size_t column)
+    {
+        constexpr std::string_view label = ", column ";
+        const std::size_t at = message.find(label);
+        if (at == std::string::npos)
+            return;
+        const std::size_t from = at + label.size();
+        const std::size_t to = message.find_first_not_of("0123456789", from);
+        message.replace(from, to - from, std::to_string(column));
     }
 
     // The reader's message without its prefix and without the offending
@@ -665,13 +697,8 @@ ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
     const std::optional<std::string> repairedText = repaired(text);
     const std::string_view input = repairedText ? std::string_view(*repairedText) : text;
     try {
-        // A document that fails is read again whole, so that the failure
-        // names its place in the document as received.
-        if (const std::optional<LongStrings> lifted = liftLongStrings(input)) {
-            if (!read(lifted->rest, shape, root, &*lifted))
-                return {};
-            root = Value();
-        }
+        if (const std::optional<LongStrings> lifted = liftLongStrings(input))
+            return read(lifted->rest, shape, root, &*lifted);
         return read(input, shape, root, nullptr);
     } catch (const std::bad_alloc &) {
         return Plain("invalid JSON: too large to hold in memory");

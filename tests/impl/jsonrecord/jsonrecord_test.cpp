@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -469,6 +470,31 @@ TEST(JsonRecordDecodeLongStrings, FailWhereShortOnesFail)
             EXPECT_THAT(err.text(), HasSubstr("invalid JSON"));
             EXPECT_LT(err.text().size(), 1000u);
         }
+    }
+}
+
+TEST(JsonRecordDecodeLongStrings, FailureNamesItsPlaceInTheReplyAsReceived)
+{
+    const std::string body(10'000, 'x');
+    const std::string documents[] = {
+            R"({"Text":")" + body + R"(" "Flag":true})",
+            R"({"Other":")" + body + R"(","Text":")" + body + R"(",})",
+            "{\n\"Text\":\"" + body + "\",\n \"List\":[\"" + body + "\"] x}",
+    };
+    for (const std::string &document : documents) {
+        std::string place;
+        try {
+            [[maybe_unused]] const auto parsed = nlohmann::json::parse(document);
+        } catch (const nlohmann::json::parse_error &error) {
+            const std::string message = error.what();
+            const auto from = message.find("line ");
+            place = message.substr(from, message.find(':', from) - from);
+        }
+        ASSERT_FALSE(place.empty()) << document.substr(0, 20);
+        Sample record;
+        const ErrorValue err = jsonrecord::Decode(document, record);
+        ASSERT_TRUE(err);
+        EXPECT_THAT(err.text(), HasSubstr(place + ":"));
     }
 }
 
