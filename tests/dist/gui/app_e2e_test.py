@@ -223,21 +223,29 @@ def case_engine_never_ready(args, host):
         run.close()
 
 
+def check_silent_run(run, host, first_messages, once_shown=lambda: None):
+    """The tray icon within its limit, then "Sair" ends the run; the log
+    begins with first_messages and ends with the engine stopped."""
+    desktop.wait_for("the tray icon", lambda: host.icon_of(run.process.pid), limit=TRAY_LIMIT_S)
+    once_shown()
+    status = run.quit_through_tray(host)
+    check(status == 0, f"exit status {status}")
+    messages = run.messages()
+    check(messages[:len(first_messages)] == first_messages and messages[-1] == STOPPING,
+          f"log messages {messages}")
+
+
 def case_engine_silent(args, host):
     """The engine accepts every command and never answers: the probe gives
     up as soon as with a refusing engine, and the tray works."""
     silent = {"mode": "silent"}
     run = Run(args, engine_script={"GET_CLIENT_STATUS_CMD": silent, "GET_CLIENT_INFO_CMD": silent})
-    try:
-        desktop.wait_for("the tray icon", lambda: host.icon_of(run.process.pid),
-                         limit=TRAY_LIMIT_S)
+
+    def probes_given_up():
         probes = run.request_names().count("GET_CLIENT_STATUS_CMD")
         check(probes >= PROBES_BEFORE_GIVING_UP, f"{probes} probes before the interface")
-        status = run.quit_through_tray(host)
-        check(status == 0, f"exit status {status}")
-        messages = run.messages()
-        check(messages[:3] == [STARTING, RUN_FAILED, INTERFACE] and messages[-1] == STOPPING,
-              f"log messages {messages}")
+    try:
+        check_silent_run(run, host, [STARTING, RUN_FAILED, INTERFACE], probes_given_up)
     finally:
         run.close()
 
@@ -248,14 +256,8 @@ def case_client_info_silent(args, host):
     from login_e2e_test import window_of  # it imports this module
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"mode": "silent"}})
     try:
-        desktop.wait_for("the tray icon", lambda: host.icon_of(run.process.pid),
-                         limit=TRAY_LIMIT_S)
-        desktop.wait_for("the window", lambda: window_of(run.process.pid))
-        status = run.quit_through_tray(host)
-        check(status == 0, f"exit status {status}")
-        messages = run.messages()
-        check(messages[:3] == [STARTING, INTERFACE, INFO_FAILED] and messages[-1] == STOPPING,
-              f"log messages {messages}")
+        check_silent_run(run, host, [STARTING, INTERFACE, INFO_FAILED],
+                         lambda: desktop.wait_for("the window", lambda: window_of(run.process.pid)))
     finally:
         run.close()
 
