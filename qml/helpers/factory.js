@@ -34,7 +34,7 @@ function createSharedComponent(componentName, parent, props) {
 
 // The fragment operations hand the component to a loader as it is; the
 // loader reports a document that fails to load.
-function createComponentFragment(fragmentName, props) {
+function createComponentFragment(fragmentName) {
     return Qt.createComponent(parseUrl(SHARED_COMPONENT_FRAGMENT_URL, "fragment", fragmentName));
 }
 
@@ -42,7 +42,7 @@ function createEmptyFragment() {
     return createComponentFragment("Empty");
 }
 
-function createPartialFragment(screenName, partialName, props) {
+function createPartialFragment(screenName, partialName) {
     var url = parseUrl(PARTIAL_FRAGMENT_URL, "screen", screenName);
     return Qt.createComponent(parseUrl(url, "partial", partialName));
 }

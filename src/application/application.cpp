@@ -13,11 +13,62 @@ constexpr const char *pathField = "path";
 constexpr const char *uploadFoldersField = "upload_folders";
 constexpr const char *downloadFolderField = "download_folder";
 
+using impl::structlog::Fields;
+
+// The one shape of a use case: what the exchange returned when it succeeded;
+// otherwise one error entry with the use case's message, the error and the use
+// case's fields, then the use case's fallback, made from the reply as far as
+// it was decoded and the error.
+template<class Reply, class Fallback>
+Reply resultOrFallback(const impl::structlog::Entry &logger, std::pair<Reply, ErrorValue> result,
+                       const char *message, const Fields &fields, Fallback fallback)
+{
+    auto &[reply, err] = result;
+    if (!err)
+        return std::move(reply);
+    logger.WithFields(fields).WithError(err).Error(message);
+    return fallback(std::move(reply), err);
+}
+
+// The tour commands have no reply to return.
+struct NoReply
+{ };
+
+std::pair<NoReply, ErrorValue> withoutReply(ErrorValue err)
+{
+    return {NoReply{}, std::move(err)};
+}
+
+template<class Reply>
+Reply asDecoded(Reply reply, const ErrorValue &)
+{
+    return reply;
+}
+
 template<class Response>
-Response codeFallback()
+Response codeFallback(Response, const ErrorValue &)
 {
     Response fallback;
     fallback.Code = unknownServerErrorCode;
+    return fallback;
+}
+
+commands::authenticate::Response loginFallback(commands::authenticate::Response,
+                                               const ErrorValue &err)
+{
+    commands::authenticate::Response fallback;
+    const bool unreachable
+            = cairnworks::errors::GetCode(err).String() == client::noBackendConnErrorCode;
+    fallback.Message = unreachable ? backendConnectionMessage : unknownErrorMessage;
+    return fallback;
+}
+
+commands::clientstatus::Response statusFallback(commands::clientstatus::Response,
+                                                const ErrorValue &)
+{
+    commands::clientstatus::Response fallback;
+    fallback.Upload.ProcessingStatus = commands::clientstatus::statusErrorUnknown;
+    fallback.Download.ProcessingStatus = commands::clientstatus::statusErrorUnknown;
     return fallback;
 }
 
@@ -26,101 +77,78 @@ Response codeFallback()
 commands::authenticate::Response App::Authenticate(const std::string &email,
                                                    const std::string &password) const
 {
-    auto [reply, err] = doAuthenticate(email, password);
-    if (!err)
-        return reply;
-    logger.WithError(err)
-            .WithField(emailField, email)
-            .Error("An error occurred while authenticating");
-    commands::authenticate::Response fallback;
-    const bool unreachable
-            = cairnworks::errors::GetCode(err).String() == client::noBackendConnErrorCode;
-    fallback.Message = unreachable ? backendConnectionMessage : unknownErrorMessage;
-    return fallback;
+    return resultOrFallback(logger, doAuthenticate(email, password),
+                            "An error occurred while authenticating", {{emailField, email}},
+                            loginFallback);
 }
 
 commands::logout::Response App::Logout() const
 {
-    auto [reply, err] = doLogout();
-    if (!err)
-        return reply;
-    logger.WithError(err).Error("An error occurred while logouting");
-    return codeFallback<commands::logout::Response>();
+    return resultOrFallback(logger, doLogout(), "An error occurred while logouting", {},
+                            codeFallback<commands::logout::Response>);
 }
 
 commands::saveconfigs::Response App::SaveConfigs(const std::vector<std::string> &uploadFolders,
                                                  const std::string &downloadFolder) const
 {
-    auto [reply, err] = doSaveConfigs(uploadFolders, downloadFolder);
-    if (!err)
-        return reply;
-    logger.WithError(err)
-            .WithField(uploadFoldersField, uploadFolders)
-            .WithField(downloadFolderField, downloadFolder)
-            .Error("An error occurred while saving user configs");
-    return codeFallback<commands::saveconfigs::Response>();
+    return resultOrFallback(
+            logger, doSaveConfigs(uploadFolders, downloadFolder),
+            "An error occurred while saving user configs",
+            {{uploadFoldersField, uploadFolders}, {downloadFolderField, downloadFolder}},
+            codeFallback<commands::saveconfigs::Response>);
 }
 
 commands::validateupload::Response App::ValidateUploadFolder(const std::string &path) const
 {
-    auto [reply, err] = doValidateUploadFolder(path);
-    if (!err)
-        return reply;
-    logger.WithError(err)
-            .WithField(pathField, path)
-            .Error("An unknown error occurred while validating the upload folder");
-    return codeFallback<commands::validateupload::Response>();
+    return resultOrFallback(logger, doValidateUploadFolder(path),
+                            "An unknown error occurred while validating the upload folder",
+                            {{pathField, path}}, codeFallback<commands::validateupload::Response>);
 }
 
 commands::validatedownload::Response App::ValidateDownloadFolder(const std::string &path) const
 {
-    auto [reply, err] = doValidateDownloadFolder(path);
-    if (!err)
-        return reply;
-    logger.WithError(err)
-            .WithField(pathField, path)
-            .Error("An unknown error occurred while validating the download folder");
-    return codeFallback<commands::validatedownload::Response>();
+    return resultOrFallback(logger, doValidateDownloadFolder(path),
+                            "An unknown error occurred while validating the download folder",
+                            {{pathField, path}},
+                            codeFallback<commands::validatedownload::Response>);
 }
 
 commands::clientinfo::Response App::GetClientInformation() const
 {
-    auto [reply, err] = doGetClientInformation();
-    if (err)
-        logger.WithError(err).Error("An unknown error occurred while getting client information");
-    return reply;
+    return resultOrFallback(logger, doGetClientInformation(),
+                            "An unknown error occurred while getting client information", {},
+                            asDecoded<commands::clientinfo::Response>);
 }
 
 commands::clientstatus::Response App::GetClientStatus() const
 {
-    auto [reply, err] = doGetClientStatus();
-    if (!err)
-        return reply;
-    logger.WithError(err).Error("An unknown error occurred while getting client status");
-    commands::clientstatus::Response fallback;
-    fallback.Upload.ProcessingStatus = commands::clientstatus::statusErrorUnknown;
-    fallback.Download.ProcessingStatus = commands::clientstatus::statusErrorUnknown;
-    return fallback;
+    return resultOrFallback(logger, doGetClientStatus(),
+                            "An unknown error occurred while getting client status", {},
+                            statusFallback);
 }
 
 void App::UpdateMainTourStatus() const
 {
-    if (ErrorValue err = doUpdateTour(commands::tour::tourMain))
-        logger.WithError(err).Error("An error occurred while updating main tour status");
+    resultOrFallback(logger, withoutReply(doUpdateTour(commands::tour::tourMain)),
+                     "An error occurred while updating main tour status", {}, asDecoded<NoReply>);
 }
 
 void App::UpdateConfigTourStatus() const
 {
-    if (ErrorValue err = doUpdateTour(commands::tour::tourConfig))
-        logger.WithError(err).Error("An error occurred while updating config tour status");
+    resultOrFallback(logger, withoutReply(doUpdateTour(commands::tour::tourConfig)),
+                     "An error occurred while updating config tour status", {}, asDecoded<NoReply>);
 }
 
 commands::checkuploadfolders::Response App::CheckUploadFolders() const
 {
-    auto [reply, err] = doCheckUploadFolders();
-    if (err)
-        logger.WithError(err).Error("An error occurred while checking upload folders");
-    return reply;
+    return resultOrFallback(logger, doCheckUploadFolders(),
+                            "An error occurred while checking upload folders", {},
+                            asDecoded<commands::checkuploadfolders::Response>);
+}
+
+App App::WithDeadline(std::chrono::milliseconds deadline) const
+{
+    return App{logger, client.WithDeadline(deadline)};
 }
 
 ErrorValue App::Ping() const

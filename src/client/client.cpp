@@ -4,6 +4,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -79,6 +80,14 @@ private:
 };
 
 } // namespace
+
+Client Client::WithDeadline(std::chrono::milliseconds deadline) const
+{
+    Settings settings = m_settings;
+    settings.connectDeadline = std::min(settings.connectDeadline, deadline);
+    settings.exchangeDeadline = std::min(settings.exchangeDeadline, deadline);
+    return Client(std::move(settings));
+}
 
 std::pair<std::string, ErrorValue>
 Client::SendCommand(const commands::CommandInterface &command) const

@@ -33,7 +33,11 @@ inline constexpr const char *noBackendConnErrorCode = "NO_BACKEND_CONN_ERROR";
 // memory: passing either limit fails the exchange as a read failure.
 inline constexpr std::chrono::milliseconds connectDeadline = std::chrono::seconds(5);
 inline constexpr std::chrono::milliseconds exchangeDeadline = std::chrono::seconds(30);
-inline constexpr std::size_t maxReplyLineBytes = 16 * 1024 * 1024;
+// The largest legitimate reply is the client information: at most 15 upload
+// folders, the download and the log folder, each a path of at most 32,767
+// UTF-16 units, which take at most 3 bytes each on the wire: about 1.7 MB.
+// The other replies are smaller; 4 MiB holds it twice over.
+inline constexpr std::size_t maxReplyLineBytes = 4 * 1024 * 1024;
 
 // Where and how an exchange runs; the defaults are the engine's endpoint and
 // the limits above. Tests point it at a fake engine with shorter limits.
@@ -82,6 +86,11 @@ public:
     std::pair<std::string, ErrorValue> SendCommand(const commands::CommandInterface &command) const;
 
     const Settings &settings() const { return m_settings; }
+
+    // A copy whose connect and exchange each wait at most deadline (its own
+    // limits when they are shorter), for callers that must not be held up for
+    // a whole exchange deadline.
+    Client WithDeadline(std::chrono::milliseconds deadline) const;
 
 private:
     Settings m_settings;

@@ -23,17 +23,18 @@ ErrorValue Service::Run()
     if (err)
         return err;
 
+    const application::App probe = useCases.WithDeadline(probeDeadlineFor(period));
     // The first probe comes one period after the start, never at once.
     Ticker ticker(Ticker::Clock::now(), period);
     for (int failures = 0;;) {
         std::this_thread::sleep_until(ticker.next(Ticker::Clock::now()));
-        ErrorValue probe = useCases.Ping();
-        if (!probe) {
+        ErrorValue failure = probe.Ping();
+        if (!failure) {
             process = std::move(started);
             return {};
         }
         if (++failures > toleratedProbeFailures)
-            return probe;
+            return failure;
     }
 }
 

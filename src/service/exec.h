@@ -21,6 +21,15 @@ inline constexpr std::chrono::milliseconds probePeriod{200};
 inline constexpr int toleratedProbeFailures = 50;
 inline constexpr int terminationExitCode = 1;
 
+// A probe waits at most half a period to connect and as long again for the
+// reply, so it has ended when the next tick falls due: an engine that accepts
+// and never answers is given up after the same 51 periods (10.2 s) as one that
+// refuses, instead of 51 whole exchange deadlines.
+constexpr std::chrono::milliseconds probeDeadlineFor(std::chrono::milliseconds period)
+{
+    return period / 2;
+}
+
 class Service
 {
 public:

@@ -1,6 +1,7 @@
 #include "client/client.h"
 
 #include "cairnworks/errors/errors.h"
+#include "client/commands/clientinfo/command.h"
 #include "fake_engine.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_F(ClientTest, DefaultsAreTheEngineEndpointAndOurLimits)
     EXPECT_EQ(defaults.port, 56899);
     EXPECT_EQ(defaults.connectDeadline, client::connectDeadline);
     EXPECT_EQ(defaults.exchangeDeadline, std::chrono::milliseconds(30s));
-    EXPECT_EQ(defaults.maxReplyLineBytes, 16u * 1024 * 1024);
+    EXPECT_EQ(defaults.maxReplyLineBytes, 4u * 1024 * 1024);
 }
 
 TEST_F(ClientTest, WritesTheEncodedCommandAndCrLfAndClosesAfterTheReply)
@@ -173,6 +174,18 @@ TEST_F(ClientTest, TransportFailuresAreCodedAndCloseTheConnection)
     }
 }
 
+TEST_F(ClientTest, WithDeadlineShortensTheWaitButNeverLengthensIt)
+{
+    engine.setAction(statusName, {.mode = Action::Mode::silent});
+    auto [reply, err] = client.WithDeadline(shortDeadline).SendCommand(statusCommand);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(socketError(err).code(), asio::error::timed_out);
+
+    const client::Settings longer = client.WithDeadline(testExchangeDeadline * 2).settings();
+    EXPECT_EQ(longer.exchangeDeadline, testExchangeDeadline);
+    EXPECT_EQ(longer.connectDeadline, client::connectDeadline);
+}
+
 TEST(ClientWithoutEngine, ConnectFailureIsCoded)
 {
     fake_engine::RefusingPort nobody;
@@ -212,6 +225,25 @@ TEST_F(ClientTest, ReplyLineIsCappedSoMemoryStaysBounded)
             EXPECT_EQ(socketError(err).code(), asio::error::message_size);
         }
     }
+}
+
+TEST(ReplyLineCap, HoldsTheLargestLegitimateReply)
+{
+    // The client information at its largest: 15 upload folders, the download
+    // and the log folder, each a path of the longest kind made of the
+    // characters that take most bytes on the wire (3 for one UTF-16 unit).
+    constexpr std::size_t uploadFolderLimit = 15;
+    constexpr std::size_t longestPathUnits = 32767;
+    std::string longestPath;
+    for (std::size_t i = 0; i < longestPathUnits; ++i)
+        longestPath += "\u20ac";
+    client::commands::clientinfo::Response largest;
+    largest.UploadFolders.assign(uploadFolderLimit, longestPath);
+    largest.DownloadFolder = longestPath;
+    largest.LogsPath = longestPath;
+
+    const std::string line = impl::jsonrecord::Encode(largest) + "\n";
+    EXPECT_LE(line.size(), client::maxReplyLineBytes);
 }
 
 TEST_F(ClientTest, EndlessLineStopsAtTheDefaultCap)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,7 +27,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
-constexpr std::chrono::milliseconds testProbePeriod{2};
+// A probe may wait half of it, which a loopback exchange needs far less than
+// even on a loaded machine.
+constexpr std::chrono::milliseconds testProbePeriod{20};
 // Only bounds a wait for a child that never reports; a healthy child is far quicker.
 constexpr auto childWaitLimit = 10s;
 constexpr auto pollInterval = 10ms;
@@ -39,12 +42,15 @@ const std::string startingReply = R"({"Error":"starting"})";
 
 // An engine endpoint on an ephemeral loopback port that answers the n-th
 // connection (from 0) with replyFor(n), so a test knows exactly which probe
-// succeeds. Stands for an engine that was already listening: the program the
-// launcher starts in these tests never listens itself.
+// succeeds; when that is nothing, it holds the connection without a word
+// until it ends. Stands for an engine that was already listening: the
+// program the launcher starts in these tests never listens itself.
 class CountingEndpoint
 {
 public:
-    explicit CountingEndpoint(std::function<std::string(int)> replyFor)
+    using Replies = std::function<std::optional<std::string>(int)>;
+
+    explicit CountingEndpoint(Replies replyFor)
         : m_replyFor(std::move(replyFor))
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -64,6 +70,8 @@ public:
         ::shutdown(m_fd, SHUT_RDWR);
         m_thread.join();
         ::close(m_fd);
+        for (int connection : m_held)
+            ::close(connection);
     }
 
     std::uint16_t port() const { return m_port; }
@@ -80,13 +88,19 @@ private:
             char c = 0;
             while (::read(connection, &c, 1) == 1 && c != '\n')
                 request += c;
-            const std::string reply = m_replyFor(m_connections++) + "\n";
-            [[maybe_unused]] auto written = ::write(connection, reply.data(), reply.size());
+            const std::optional<std::string> reply = m_replyFor(m_connections++);
+            if (!reply) {
+                m_held.push_back(connection);
+                continue;
+            }
+            const std::string line = *reply + "\n";
+            [[maybe_unused]] auto written = ::write(connection, line.data(), line.size());
             ::close(connection);
         }
     }
 
-    std::function<std::string(int)> m_replyFor;
+    Replies m_replyFor;
+    std::vector<int> m_held;
     int m_fd = -1;
     std::uint16_t m_port = 0;
     std::atomic<int> m_connections = 0;
@@ -270,6 +284,40 @@ TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeAndLeavesTheEngineRunning)
         ASSERT_TRUE(pid);
         EXPECT_TRUE(isRunning(*pid));
     }
+}
+
+TEST_F(ExecTest, SilentEngineIsGivenUpAfterAsManyPeriodsAsARefusingOne)
+{
+    // On the real constants a probe never outlasts its period, so the wait
+    // is 51 periods of 200 ms, 10.2 s, and the tray icon comes within the
+    // 15 s aimed for.
+    using service::probePeriod;
+    constexpr auto periods = service::toleratedProbeFailures + 1;
+    constexpr auto realWait = periods * probePeriod;
+    constexpr std::chrono::milliseconds trayLimit = 15s;
+    static_assert(2 * service::probeDeadlineFor(probePeriod) <= probePeriod);
+    static_assert(realWait == 10200ms && realWait < trayLimit);
+
+    installEngine();
+    CountingEndpoint engine([](int) { return std::nullopt; });
+    auto service = launcher(engine.port());
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto err = service.Run();
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    ASSERT_TRUE(err);
+    EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
+    EXPECT_FALSE(service.process);
+    // The endpoint counts a connection once it has read the request.
+    const auto countLimit = std::chrono::steady_clock::now() + childWaitLimit;
+    while (engine.connections() < periods && std::chrono::steady_clock::now() < countLimit)
+        std::this_thread::sleep_for(pollInterval);
+    EXPECT_EQ(engine.connections(), periods);
+    const auto expected = periods * testProbePeriod;
+    EXPECT_GE(waited, expected);
+    EXPECT_LT(waited, expected * trayLimit.count() / realWait.count())
+            << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }
 
 TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)

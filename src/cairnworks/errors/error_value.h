@@ -36,7 +36,6 @@ public:
     { }
 
     explicit operator bool() const { return m_impl != nullptr; }
-    bool isNone() const { return m_impl == nullptr; }
 
     // The error's text; the empty text for none.
     std::string text() const { return m_impl ? m_impl->text() : std::string(); }

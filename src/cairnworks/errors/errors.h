@@ -77,6 +77,10 @@ void take(Error &e, T &&arg)
         e.Op = arg;
     } else if constexpr (std::is_same_v<A, KeyValue>) {
         e.KVs.push_back(arg);
+    } else if constexpr (std::is_pointer_v<A> && std::is_convertible_v<T, std::string_view>) {
+        // A null text is an absent argument, as nullptr is.
+        if (arg != nullptr)
+            e.Err = New(std::string(arg));
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
         e.Err = New(std::string(std::string_view(arg)));
     } else {
@@ -91,7 +95,7 @@ ErrorValue finish(Error &&e);
 // Builds an error value from arguments of mixed kinds, in the order given: a
 // Code, Severity or Op sets that field, an error value sets the cause, a
 // KeyValue or a list of them adds context, a string becomes the cause (an
-// empty one clears it), anything else is ignored. Returns none when no cause
+// empty one clears it, a null one is skipped), anything else is ignored. Returns none when no cause
 // is left.
 template<class First, class... Rest>
 ErrorValue E(First &&first, Rest &&...rest)

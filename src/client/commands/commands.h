@@ -89,19 +89,24 @@ std::pair<R, ErrorValue> DecodeReply(std::string_view line)
 
     if constexpr (group == ReplyGroup::textError) {
         static_assert(TextErrorReply<R>, "a text-error reply has Error as a text");
-        if (!reply.Error.empty())
-            return {reply, cairnworks::errors::Plain(reply.Error)};
+        if (!reply.Error.empty()) {
+            ErrorValue failure = cairnworks::errors::Plain(reply.Error);
+            return {std::move(reply), std::move(failure)};
+        }
     } else if constexpr (group == ReplyGroup::optionalError) {
         static_assert(OptionalErrorReply<R>,
                       "an optional-error reply has Error as an optional text");
-        if (reply.Error)
-            return {reply, cairnworks::errors::Plain(*reply.Error)};
+        if (reply.Error) {
+            ErrorValue failure = cairnworks::errors::Plain(*reply.Error);
+            return {std::move(reply), std::move(failure)};
+        }
     } else {
         static_assert(ErrorAsCodeReply<R>,
                       "an error-as-code reply has an optional Error and a Code");
         reply.Code = reply.Error.value_or(std::string(noErrorCode));
     }
-    return {std::move(reply), {}};
+    // Spelled out: a bare {} would make the pair copy the reply's texts.
+    return {std::move(reply), ErrorValue()};
 }
 
 // The Encode of every command record C, which derives from CommandRecord<C>:

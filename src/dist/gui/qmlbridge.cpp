@@ -68,7 +68,8 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
 
 void QmlBridge::init()
 {
-    const auto info = resources.useCases.GetClientInformation();
+    const auto info = resources.useCases.WithDeadline(application::startupExchangeDeadline)
+                              .GetClientInformation();
     writeAccount(info);
     setDownloadFolderPath(shownText(info.DownloadFolder));
     setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));

@@ -83,19 +83,13 @@ int unicodeEscapeAt(std::string_view text, std::size_t i)
 }
 
 // The reader refuses invalid UTF-8 and unpaired surrogate escapes, which the
-// wire conventions turn into U+FFFD instead. Returns the repaired text, or
-// nothing when text needs no repair. Outside strings a repair cannot make
-// invalid JSON valid, so the scan does not need to track strings, only to
-// step over escapes whole (so that "\\ud800" stays an escaped backslash).
-std::optional<std::string> repaired(std::string_view text)
+// wire conventions turn into U+FFFD instead. Calls replace(from, to, with)
+// for every such repair of text, in order. Outside strings a repair cannot
+// make invalid JSON valid, so the scan does not need to track strings, only
+// to step over escapes whole (so that "\\ud800" stays an escaped backslash).
+template<class Replace>
+void forEachRepair(std::string_view text, Replace replace)
 {
-    std::string out;
-    std::size_t copied = 0;
-    const auto replace = [&](std::size_t from, std::size_t to, std::string_view with) {
-        out.append(text, copied, from - copied);
-        out.append(with);
-        copied = to;
-    };
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\\') {
@@ -124,8 +118,29 @@ std::optional<std::string> repaired(std::string_view text)
             i += length;
         }
     }
-    if (copied == 0)
+}
+
+// The repaired text, or nothing when text needs no repair.
+std::optional<std::string> repaired(std::string_view text)
+{
+    // Measured first, so that the copy is made once at its final size:
+    // growing it would briefly hold it twice.
+    std::size_t size = text.size();
+    bool any = false;
+    forEachRepair(text, [&](std::size_t from, std::size_t to, std::string_view with) {
+        size += with.size() - (to - from);
+        any = true;
+    });
+    if (!any)
         return std::nullopt;
+    std::string out;
+    out.reserve(size);
+    std::size_t copied = 0;
+    forEachRepair(text, [&](std::size_t from, std::size_t to, std::string_view with) {
+        out.append(text, copied, from - copied);
+        out.append(with);
+        copied = to;
+    });
     out.append(text, copied, std::string_view::npos);
     return out;
 }
@@ -201,88 +216,319 @@ std::string withPlainNumbers(std::string_view text)
     return out;
 }
 
-// Builds the tree of Value from the reader's events.
+// Strings longer than this are read by the codec itself, straight into the
+// field that keeps them, or not at all when nothing keeps them: the reader
+// would hold each one about three times over while reading it (its raw token,
+// its text and the text's regrowth).
+constexpr std::size_t kLongStringBytes = 4096;
+
+// The strings of a document that were lifted out of it, each left behind as
+// an empty string; ordinal counts every string of the document, keys included,
+// in document order, which is the order in which the reader reports them.
+struct LongStrings
+{
+    struct Lifted
+    {
+        std::size_t ordinal;
+        std::string_view body; // between the quotation marks, escapes as written
+    };
+    std::string_view source; // the document with them
+    std::string rest; // the document without them
+    std::vector<Lifted> lifted;
+
+    // The column of a place in rest (counted as the reader counts: characters
+    // read on its line) within the document with the strings.
+    std::size_t sourceColumn(std::size_t restRead) const
+    {
+        std::size_t read = restRead;
+        for (const Lifted &string : lifted) {
+            const auto at = static_cast<std::size_t>(string.body.data() - source.data());
+            if (at - (read - restRead) >= restRead)
+                break;
+            read += string.body.size();
+        }
+        const std::size_t lineStart = source.rfind('\n', read - 1);
+        return lineStart == std::string_view::npos ? read : read - lineStart - 1;
+    }
+};
+
+// Whether the reader would take body (between the quotation marks) as the
+// content of a string; the UTF-8 is already repaired.
+bool isStringBody(std::string_view body)
+{
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c < 0x20)
+            return false;
+        if (c != '\\')
+            continue;
+        if (++i >= body.size())
+            return false;
+        if (body[i] == 'u') {
+            const int unit = unicodeEscapeAt(body, i - 1);
+            if (unit < 0)
+                return false;
+            // Surrogates are paired by now: a high one takes its low one along.
+            i += unit >= 0xD800 && unit <= 0xDBFF ? 10 : 4;
+        } else if (std::string_view("\"\\/bfnrt").find(body[i]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendUtf8(std::string &out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text of a body that isStringBody accepted; never longer than the body.
+std::string unescaped(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '\\') {
+            out += body[i];
+            continue;
+        }
+        const char escape = body[++i];
+        if (escape == 'u') {
+            std::uint32_t code = static_cast<std::uint32_t>(unicodeEscapeAt(body, i - 1));
+            i += 4;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                const auto low = static_cast<std::uint32_t>(unicodeEscapeAt(body, i + 1));
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 6;
+            }
+            appendUtf8(out, code);
+            continue;
+        }
+        constexpr std::string_view from = "bfnrt", to = "\b\f\n\r\t";
+        const std::size_t at = from.find(escape);
+        out += at == std::string_view::npos ? escape : to[at];
+    }
+    return out;
+}
+
+// The document with its long strings lifted out, or nothing when it has none
+// or when its strings cannot be told apart (an unterminated or malformed
+// string, left to the reader to report).
+std::optional<LongStrings> liftLongStrings(std::string_view text)
+{
+    LongStrings result;
+    std::size_t liftedBytes = 0;
+    std::size_t ordinal = 0;
+    for (std::size_t i = text.find('"'); i != std::string_view::npos;
+         i = text.find('"', i), ++ordinal) {
+        std::size_t end = i + 1;
+        while (end < text.size() && text[end] != '"')
+            end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size())
+            return std::nullopt;
+        const std::string_view body = text.substr(i + 1, end - i - 1);
+        if (body.size() > kLongStringBytes) {
+            if (!isStringBody(body))
+                return std::nullopt;
+            result.lifted.push_back({ordinal, body});
+            liftedBytes += body.size();
+        }
+        i = end + 1;
+    }
+    if (result.lifted.empty())
+        return std::nullopt;
+    result.source = text;
+    // Made at its final size: growing it would briefly hold it twice.
+    result.rest.reserve(text.size() - liftedBytes);
+    const char *copied = text.data();
+    for (const LongStrings::Lifted &string : result.lifted) {
+        // Up to the body, its opening quotation mark included; the closing
+        // one starts the next run.
+        result.rest.append(copied, string.body.data());
+        copied = string.body.data() + string.body.size();
+    }
+    result.rest.append(copied, text.data() + text.size());
+    return result;
+}
+
+// Builds the tree of Value from the reader's events, keeping only what the
+// shape looks at: values under unknown keys are dropped as they pass, and a
+// container where its shape wants something else keeps only its kind.
 class TreeBuilder
 {
 public:
     using json = nlohmann::json;
+    using Kind = detail::Value::Kind;
+    using Shape = detail::Shape;
 
-    explicit TreeBuilder(detail::Value &root)
-        : m_root(root)
+    TreeBuilder(const Shape &shape, detail::Value &root, const LongStrings *longStrings)
+        : m_shape(shape)
+        , m_root(root)
+        , m_longStrings(longStrings)
     { }
 
     const std::string &failure() const { return m_failure; }
     bool numberOutOfRange() const { return m_numberOutOfRange; }
 
-    bool null() { return place(detail::Value::Kind::Null), true; }
+    bool null() { return place(Kind::Null), true; }
     bool boolean(bool value)
     {
-        place(detail::Value::Kind::Boolean).boolean = value;
+        if (detail::Value *placed = place(Kind::Boolean))
+            placed->boolean = value;
         return true;
     }
     bool number_integer(json::number_integer_t value)
     {
-        place(detail::Value::Kind::Integer).integer = value;
+        if (detail::Value *placed = place(Kind::Integer))
+            placed->integer = value;
         return true;
     }
     bool number_unsigned(json::number_unsigned_t value)
     {
         if (value > static_cast<json::number_unsigned_t>(INT64_MAX)) {
-            place(detail::Value::Kind::Number);
+            place(Kind::Number);
             return true;
         }
-        place(detail::Value::Kind::Integer).integer = static_cast<std::int64_t>(value);
+        if (detail::Value *placed = place(Kind::Integer))
+            placed->integer = static_cast<std::int64_t>(value);
         return true;
     }
     bool number_float(json::number_float_t, const std::string &)
     {
-        place(detail::Value::Kind::Number);
+        place(Kind::Number);
         return true;
     }
     bool string(std::string &value)
     {
-        place(detail::Value::Kind::String).text = std::move(value);
+        const std::string_view lifted = liftedBody();
+        if (detail::Value *placed = place(Kind::String))
+            placed->text = lifted.data() ? unescaped(lifted) : std::move(value);
         return true;
     }
     bool binary(json::binary_t &) { return false; }
-    bool start_object(std::size_t) { return open(detail::Value::Kind::Object); }
+    bool start_object(std::size_t) { return open(Kind::Object, Shape::Kind::Record); }
     bool key(std::string &key)
     {
-        m_open.back()->keys.push_back(std::move(key));
+        // A lifted key is far longer than any field name: it matches none.
+        const bool lifted = liftedBody().data() != nullptr;
+        if (m_skipped > 0 || lifted)
+            return m_keyShape = nullptr, true;
+        const Open &object = m_open.back();
+        const int index = detail::matchField(object.shape->names, object.shape->count, key);
+        m_keyShape = index < 0 ? nullptr : object.shape->fields[index];
+        if (index >= 0)
+            object.value->keys.push_back(std::move(key));
         return true;
     }
-    bool end_object() { return m_open.pop_back(), true; }
-    bool start_array(std::size_t) { return open(detail::Value::Kind::Array); }
-    bool end_array() { return m_open.pop_back(), true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Kind::Array, Shape::Kind::List); }
+    bool end_array() { return close(); }
 
-    bool parse_error(std::size_t, const std::string &lastToken, const std::exception &error)
+    bool parse_error(std::size_t read, const std::string &lastToken, const std::exception &error)
     {
         m_failure = describe(error.what(), lastToken);
+        if (m_longStrings && read > 0)
+            replaceColumn(m_failure, m_longStrings->sourceColumn(read));
         m_numberOutOfRange = dynamic_cast<const nlohmann::json::out_of_range *>(&error) != nullptr;
         return false;
     }
 
 private:
-    detail::Value &place(detail::Value::Kind kind)
+    struct Open
     {
+        detail::Value *value;
+        const Shape *shape;
+    };
+
+    // The body of the string just reported when it was lifted out of the
+    // document (the reader then saw an empty string); a null view otherwise.
+    std::string_view liftedBody()
+    {
+        const std::size_t ordinal = m_strings++;
+        if (!m_longStrings || m_nextLifted >= m_longStrings->lifted.size()
+            || m_longStrings->lifted[m_nextLifted].ordinal != ordinal)
+            return {};
+        return m_longStrings->lifted[m_nextLifted++].body;
+    }
+
+    // The shape of the value that comes next, or nullptr when it is dropped.
+    const Shape *nextShape() const
+    {
+        if (m_open.empty())
+            return &m_shape;
+        const Open &parent = m_open.back();
+        return parent.value->kind == Kind::Array ? parent.shape->element : m_keyShape;
+    }
+
+    // The value the event fills, or nullptr when it is dropped.
+    detail::Value *place(Kind kind, const Shape **shape = nullptr)
+    {
+        if (m_skipped > 0)
+            return nullptr;
+        const Shape *next = nextShape();
+        if (shape)
+            *shape = next;
+        if (!next)
+            return nullptr;
         detail::Value *value = &m_root;
         if (!m_open.empty())
-            value = &m_open.back()->items.emplace_back();
+            value = &m_open.back().value->items.emplace_back();
         value->kind = kind;
-        return *value;
+        return value;
     }
 
     // Ancestors stay put while a child is open: siblings are only added to a
     // parent after the child is closed, so the pointers in m_open stay valid.
-    bool open(detail::Value::Kind kind)
+    bool open(Kind kind, Shape::Kind wanted)
     {
-        if (m_open.size() >= detail::kMaxNestingDepth) {
+        if (m_open.size() + m_skipped >= detail::kMaxNestingDepth) {
             m_failure = "invalid JSON: nested deeper than "
                     + std::to_string(detail::kMaxNestingDepth) + " levels";
             return false;
         }
-        m_open.push_back(&place(kind));
+        const Shape *shape = nullptr;
+        detail::Value *value = place(kind, &shape);
+        if (value && shape->kind == wanted)
+            m_open.push_back({value, shape});
+        else
+            ++m_skipped;
         return true;
+    }
+
+    bool close()
+    {
+        if (m_skipped > 0)
+            --m_skipped;
+        else
+            m_open.pop_back();
+        return true;
+    }
+
+    // The reader names the place of a failure as "line L, column C" of what
+    // it read; the column is made that of the document as received.
+    static void replaceColumn(std::string &message, std::size_t column)
+    {
+        constexpr std::string_view label = ", column ";
+        const std::size_t at = message.find(label);
+        if (at == std::string::npos)
+            return;
+        const std::size_t from = at + label.size();
+        const std::size_t to = message.find_first_not_of("0123456789", from);
+        message.replace(from, to - from, std::to_string(column));
     }
 
     // The reader's message without its prefix and without the offending
@@ -299,8 +545,15 @@ private:
         return "invalid JSON: " + text;
     }
 
+    const Shape &m_shape;
     detail::Value &m_root;
-    std::vector<detail::Value *> m_open;
+    const LongStrings *m_longStrings;
+    std::size_t m_strings = 0; // reported so far, keys included
+    std::size_t m_nextLifted = 0;
+    std::vector<Open> m_open;
+    // Containers entered whose contents are dropped, innermost included.
+    std::size_t m_skipped = 0;
+    const Shape *m_keyShape = nullptr;
     std::string m_failure;
     bool m_numberOutOfRange = false;
 };
@@ -410,7 +663,29 @@ std::string quote(std::string_view text)
 
 namespace detail {
 
-ErrorValue parse(std::string_view text, Value &root)
+namespace {
+
+// Reads input into root; when the reader refuses a number beyond a double,
+// reads it again with every such number as 0.0.
+ErrorValue read(std::string_view input, const Shape &shape, Value &root,
+                const LongStrings *longStrings)
+{
+    TreeBuilder builder(shape, root, longStrings);
+    if (nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &builder))
+        return {};
+    if (!builder.numberOutOfRange())
+        return Plain(builder.failure());
+    root = Value();
+    const std::string plain = withPlainNumbers(input);
+    TreeBuilder again(shape, root, longStrings);
+    if (nlohmann::json::sax_parse(plain.data(), plain.data() + plain.size(), &again))
+        return {};
+    return Plain(again.failure());
+}
+
+} // namespace
+
+ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
 {
     // The reader would take a NUL byte for the end of the input and skip a
     // byte order mark; neither is white space.
@@ -422,17 +697,9 @@ ErrorValue parse(std::string_view text, Value &root)
     const std::optional<std::string> repairedText = repaired(text);
     const std::string_view input = repairedText ? std::string_view(*repairedText) : text;
     try {
-        TreeBuilder builder(root);
-        if (nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &builder))
-            return {};
-        if (!builder.numberOutOfRange())
-            return Plain(builder.failure());
-        root = Value();
-        const std::string plain = withPlainNumbers(input);
-        TreeBuilder again(root);
-        if (nlohmann::json::sax_parse(plain.data(), plain.data() + plain.size(), &again))
-            return {};
-        return Plain(again.failure());
+        if (const std::optional<LongStrings> lifted = liftLongStrings(input))
+            return read(lifted->rest, shape, root, &*lifted);
+        return read(input, shape, root, nullptr);
     } catch (const std::bad_alloc &) {
         return Plain("invalid JSON: too large to hold in memory");
     } catch (const std::exception &error) {

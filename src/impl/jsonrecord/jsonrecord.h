@@ -38,6 +38,7 @@ using cairnworks::errors::ErrorValue;
 template<class R, class M>
 struct Field
 {
+    using Member = M;
     std::string_view name;
     M R::*member;
 };

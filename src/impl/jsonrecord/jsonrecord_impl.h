@@ -38,10 +38,26 @@ struct Value
     std::vector<std::string> keys; // Object: the member keys, parallel to items
 };
 
+// What the record decoder looks at in a value: a record's known keys, a
+// list's elements, or only the kind of a plain field's value. The parser
+// keeps nothing else, so an engine cannot make decoding hold more than the
+// texts of the known fields, whatever it sends under other keys.
+struct Shape
+{
+    enum class Kind : std::uint8_t { Plain, List, Record };
+
+    Kind kind = Kind::Plain;
+    const Shape *element = nullptr; // List
+    const std::string_view *names = nullptr; // Record: the field names
+    const Shape *const *fields = nullptr; // Record: parallel to names
+    std::size_t count = 0; // Record
+};
+
 // Parses text, which must hold exactly one JSON value surrounded by white
-// space, into root. Invalid UTF-8 and unpaired surrogate escapes become
-// U+FFFD. Returns the syntax error, if any; root is then unspecified.
-ErrorValue parse(std::string_view text, Value &root);
+// space, into root, keeping of it only what shape looks at. Invalid UTF-8 and
+// unpaired surrogate escapes become U+FFFD. Returns the syntax error, if any;
+// root is then unspecified.
+ErrorValue parse(std::string_view text, const Shape &shape, Value &root);
 
 // The index of the field named key (exact spelling first, else without regard
 // to ASCII letter case), or -1.
@@ -96,6 +112,32 @@ constexpr auto fieldNames()
             fields);
 }
 
+template<class M>
+const Shape &shapeOf()
+{
+    if constexpr (IsVector<M>::value) {
+        static const Shape list{.kind = Shape::Kind::List,
+                                .element = &shapeOf<typename M::value_type>()};
+        return list;
+    } else if constexpr (Record<M>) {
+        static constexpr auto names = fieldNames<M>();
+        static const auto fields = std::apply(
+                [](const auto &...f) {
+                    return std::array<const Shape *, sizeof...(f)>{
+                            &shapeOf<typename std::remove_cvref_t<decltype(f)>::Member>()...};
+                },
+                M::jsonFields());
+        static const Shape record{.kind = Shape::Kind::Record,
+                                  .names = names.data(),
+                                  .fields = fields.data(),
+                                  .count = names.size()};
+        return record;
+    } else {
+        static const Shape plain{};
+        return plain;
+    }
+}
+
 template<class R>
 void encodeRecord(std::string &out, const R &record);
 
@@ -146,19 +188,20 @@ void encodeRecord(std::string &out, const R &record)
 }
 
 template<class R>
-void decodeRecord(const Value &object, R &record, Mismatches &mismatches);
+void decodeRecord(Value &object, R &record, Mismatches &mismatches);
 
-// Fills target from value; null leaves a text, flag, integer or record as it is,
-// empties a list and makes an optional text absent.
+// Fills target from value, taking its texts over rather than copying them;
+// null leaves a text, flag, integer or record as it is, empties a list and
+// makes an optional text absent.
 template<class M>
-void decodeValue(const Value &value, M &target, Mismatches &mismatches)
+void decodeValue(Value &value, M &target, Mismatches &mismatches)
 {
     using Kind = Value::Kind;
     if constexpr (std::is_same_v<M, std::optional<std::string>>) {
         if (value.kind == Kind::Null)
             target.reset();
         else if (value.kind == Kind::String)
-            target = value.text;
+            target = std::move(value.text);
         else
             mismatches.wrongKind(value, "text");
         return;
@@ -168,7 +211,7 @@ void decodeValue(const Value &value, M &target, Mismatches &mismatches)
         } else if (value.kind == Kind::Array) {
             target.clear();
             target.reserve(value.items.size());
-            for (const Value &item : value.items)
+            for (Value &item : value.items)
                 decodeValue(item, target.emplace_back(), mismatches);
         } else {
             mismatches.wrongKind(value, "list");
@@ -179,12 +222,12 @@ void decodeValue(const Value &value, M &target, Mismatches &mismatches)
             return;
         if constexpr (std::is_same_v<M, std::string>) {
             if (value.kind == Kind::String)
-                target = value.text;
+                target = std::move(value.text);
             else
                 mismatches.wrongKind(value, "text");
         } else if constexpr (StringType<M>) {
             if (value.kind == Kind::String)
-                target = M(value.text);
+                target = M(std::move(value.text));
             else
                 mismatches.wrongKind(value, "text");
         } else if constexpr (std::is_same_v<M, bool>) {
@@ -208,7 +251,7 @@ void decodeValue(const Value &value, M &target, Mismatches &mismatches)
 }
 
 template<class R, std::size_t... I>
-void decodeField(int index, const Value &value, R &record, Mismatches &mismatches,
+void decodeField(int index, Value &value, R &record, Mismatches &mismatches,
                  std::index_sequence<I...>)
 {
     constexpr auto fields = R::jsonFields();
@@ -221,7 +264,7 @@ void decodeField(int index, const Value &value, R &record, Mismatches &mismatche
 }
 
 template<class R>
-void decodeRecord(const Value &object, R &record, Mismatches &mismatches)
+void decodeRecord(Value &object, R &record, Mismatches &mismatches)
 {
     static constexpr auto names = fieldNames<R>();
     for (std::size_t i = 0; i < object.keys.size(); ++i) {
@@ -248,7 +291,7 @@ template<Record R>
 ErrorValue Decode(std::string_view text, R &record)
 {
     detail::Value root;
-    if (ErrorValue err = detail::parse(text, root))
+    if (ErrorValue err = detail::parse(text, detail::shapeOf<R>(), root))
         return err;
     if (root.kind == detail::Value::Kind::Null)
         return {};

@@ -224,13 +224,6 @@ void Logger::SetOutput(Output output)
     change([&output](Setup &setup) { setup.output = std::move(output); });
 }
 
-void Logger::SetFormatter(std::shared_ptr<Formatter> formatter)
-{
-    if (!formatter)
-        formatter = std::make_shared<TextFormatter>();
-    change([&formatter](Setup &setup) { setup.formatter = std::move(formatter); });
-}
-
 Entry Logger::WithField(const std::string &key, FieldValue value)
 {
     return Entry(this).WithField(key, std::move(value));

@@ -48,8 +48,8 @@ std::string_view levelName(Level level);
 class FieldValue
 {
 public:
-    using Storage = std::variant<std::string, std::vector<std::string>, std::int64_t, double, bool,
-                                 ErrorValue>;
+    using Storage = std::variant<std::string, std::vector<std::string>, std::int64_t, std::uint64_t,
+                                 double, bool, ErrorValue>;
 
     FieldValue(std::string value)
         : m_value(std::move(value))
@@ -69,10 +69,16 @@ public:
     FieldValue(ErrorValue value)
         : m_value(std::move(value))
     { }
+    // Unsigned values keep their own type, so those above the signed range are
+    // written as they are.
     template<class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) FieldValue(T value)
-        : m_value(static_cast<std::int64_t>(value))
-    { }
+    {
+        if constexpr (std::is_unsigned_v<T>)
+            m_value = static_cast<std::uint64_t>(value);
+        else
+            m_value = static_cast<std::int64_t>(value);
+    }
 
     const Storage &storage() const { return m_value; }
 
@@ -158,7 +164,6 @@ public:
 
     // The logger's own output; standard error unless replaced.
     void SetOutput(Output output);
-    void SetFormatter(std::shared_ptr<Formatter> formatter);
 
     Entry WithField(const std::string &key, FieldValue value);
     Entry WithFields(const Fields &fields);

@@ -57,7 +57,8 @@ TEST(ErrorsE, LaterArgumentsReplaceEarlierOnes)
 TEST(ErrorsE, NullAndUnknownArgumentsAreSkipped)
 {
     ErrorValue cause = errors::New("cause");
-    ErrorValue err = E(nullptr, cause, 3.5, nullptr, ErrorValue(), Code("C"));
+    const char *absentText = nullptr;
+    ErrorValue err = E(nullptr, cause, 3.5, absentText, nullptr, ErrorValue(), Code("C"));
     ASSERT_TRUE(err);
     EXPECT_EQ(asError(err).Err, cause);
     EXPECT_EQ(asError(err).Code, Code("C"));

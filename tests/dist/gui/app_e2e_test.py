@@ -36,6 +36,10 @@ INTERFACE = "Starting interface..."
 STOPPING = "Stopping backend service..."
 RUN_FAILED = "An unknown error occurred while running backend service"
 STORE_FAILED = "An error occurred while setting the client"
+INFO_FAILED = "An unknown error occurred while getting client information"
+# An engine that accepts and never answers may delay the tray icon by about
+# as long as one that refuses (51 probes of 200 ms), never much longer.
+TRAY_LIMIT_S = 15.0
 
 
 class Failed(Exception):
@@ -254,6 +258,33 @@ def case_sigterm_during_startup(args, host):
         run.close()
 
 
+def check_silent_run(run, host, first_messages, once_shown=lambda: None):
+    """The tray icon within its limit, then "Sair" ends the run; the log
+    begins with first_messages and ends with the engine stopped."""
+    desktop.wait_for("the tray icon", lambda: host.icon_of(run.process.pid), limit=TRAY_LIMIT_S)
+    once_shown()
+    status = run.quit_through_tray(host)
+    check(status == 0, f"exit status {status}")
+    messages = run.messages()
+    check(messages[:len(first_messages)] == first_messages and messages[-1] == STOPPING,
+          f"log messages {messages}")
+
+
+def case_engine_silent(args, host):
+    """The engine accepts every command and never answers: the probe gives
+    up as soon as with a refusing engine, and the tray works."""
+    silent = {"mode": "silent"}
+    run = Run(args, engine_script={"GET_CLIENT_STATUS_CMD": silent, "GET_CLIENT_INFO_CMD": silent})
+
+    def probes_given_up():
+        probes = run.request_names().count("GET_CLIENT_STATUS_CMD")
+        check(probes >= PROBES_BEFORE_GIVING_UP, f"{probes} probes before the interface")
+    try:
+        check_silent_run(run, host, [STARTING, RUN_FAILED, INTERFACE], probes_given_up)
+    finally:
+        run.close()
+
+
 def case_non_ascii_name(args, host):
     """An executable named outside ASCII: its name reaches the store as it is."""
     name = "trevolin-ação"
@@ -275,6 +306,18 @@ def case_non_ascii_name(args, host):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def case_client_info_silent(args, host):
+    """Only the client information never comes: the window shows on its
+    fallback values and the tray works."""
+    from login_e2e_test import window_of  # it imports this module
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"mode": "silent"}})
+    try:
+        check_silent_run(run, host, [STARTING, INTERFACE, INFO_FAILED],
+                         lambda: desktop.wait_for("the window", lambda: window_of(run.process.pid)))
+    finally:
+        run.close()
+
+
 CASES = {
     "full_run": case_full_run,
     "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
@@ -284,6 +327,8 @@ CASES = {
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,
     "engine_never_ready": case_engine_never_ready,
+    "engine_silent": case_engine_silent,
+    "client_info_silent": case_client_info_silent,
 }
 
 

@@ -1,3 +1,4 @@
+#include "client/client.h"
 #include "dist/gui/conversions.h"
 #include "dist/gui/gui.h"
 #include "dist/gui/qmlbridge.h"
@@ -82,13 +83,16 @@ QVariantMap properties(const QmlBridge &bridge)
     return out;
 }
 
-// An engine text of 5,000,000 two-byte characters (10 MB, under the reply cap);
-// "%1" in a reply stands for it, in an expected value for its shown part.
+// The longest engine text of two-byte characters a reply under the reply-line
+// cap can carry (about 2 million characters, 4 MB); "%1" in a reply stands for
+// it, in an expected value for its shown part.
 std::string hugeText()
 {
+    constexpr std::size_t roomForTheRestOfTheReply = 256;
+    constexpr std::size_t characters = (client::maxReplyLineBytes - roomForTheRestOfTheReply) / 2;
     std::string text;
-    text.reserve(10'000'000);
-    for (int i = 0; i < 5'000'000; ++i)
+    text.reserve(2 * characters);
+    for (std::size_t i = 0; i < characters; ++i)
         text += "é";
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -413,6 +414,88 @@ TEST(JsonRecordDecodeLimits, DeepNestingFailsCleanly)
         objects += "{\"Nested\":";
     EXPECT_TRUE(jsonrecord::Decode(objects, record));
     EXPECT_EQ(record, Sample{});
+}
+
+TEST(JsonRecordDecodeLongStrings, DecodeAsShortOnesDo)
+{
+    // Long strings take another road through the decoder than short ones;
+    // each body here is padded past any such length.
+    const std::string pad(100'000, 'x');
+    struct Case
+    {
+        const char *what;
+        std::string body; // as written between the quotation marks
+        std::string text; // as decoded, before the padding
+    } cases[] = {
+            {"plain", "abc", "abc"},
+            {"simple escapes", R"(q\" b\\ s\/ \b\f\n\r\t)", "q\" b\\ s/ \b\f\n\r\t"},
+            {"unicode escapes", R"(\u00e9\u20AC\u0000.)", std::string("\u00e9\u20ac") + '\0' + "."},
+            {"surrogate pair", R"(\ud83d\ude00)", "\U0001F600"},
+            {"unpaired surrogate", R"(\ud800.)", "\ufffd."},
+            {"invalid UTF-8", "a\xff", "a\ufffd"},
+            {"escaped backslash before u", R"(\\u0041)", "\\u0041"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = c.body + pad;
+        const std::string text = c.text + pad;
+        Sample record;
+        const std::string json = R"({"Text":")" + body + R"(","Error":")" + body
+                + R"(","List":["a",")" + body + R"(","b"],")" + body
+                + R"(":"unknown key","Other":")" + body + R"(","Nested":{"Path":")" + body
+                + R"("},"Count":7})";
+        const ErrorValue err = jsonrecord::Decode(json, record);
+        EXPECT_FALSE(err) << err.text();
+        EXPECT_EQ(record.Text, text);
+        EXPECT_EQ(record.Error, text);
+        EXPECT_EQ(record.List, (std::vector<std::string>{"a", text, "b"}));
+        EXPECT_EQ(record.Nested.Path, text);
+        EXPECT_EQ(record.Count, 7);
+    }
+}
+
+TEST(JsonRecordDecodeLongStrings, FailWhereShortOnesFail)
+{
+    const std::string pad(100'000, 'x');
+    const std::string bodies[] = {"a\x01b", R"(a\qb)", R"(a\u12)", "a\tb"};
+    for (const std::string &body : bodies) {
+        for (const std::string where : {"Text", "Unknown"}) {
+            SCOPED_TRACE(where);
+            Sample shortRecord, longRecord;
+            EXPECT_TRUE(
+                    jsonrecord::Decode(R"({")" + where + R"(":")" + body + R"("})", shortRecord));
+            const ErrorValue err = jsonrecord::Decode(
+                    R"({")" + where + R"(":")" + pad + body + pad + R"("})", longRecord);
+            ASSERT_TRUE(err);
+            EXPECT_THAT(err.text(), HasSubstr("invalid JSON"));
+            EXPECT_LT(err.text().size(), 1000u);
+        }
+    }
+}
+
+TEST(JsonRecordDecodeLongStrings, FailureNamesItsPlaceInTheReplyAsReceived)
+{
+    const std::string body(10'000, 'x');
+    const std::string documents[] = {
+            R"({"Text":")" + body + R"(" "Flag":true})",
+            R"({"Other":")" + body + R"(","Text":")" + body + R"(",})",
+            "{\n\"Text\":\"" + body + "\",\n \"List\":[\"" + body + "\"] x}",
+    };
+    for (const std::string &document : documents) {
+        std::string place;
+        try {
+            [[maybe_unused]] const auto parsed = nlohmann::json::parse(document);
+        } catch (const nlohmann::json::parse_error &error) {
+            const std::string message = error.what();
+            const auto from = message.find("line ");
+            place = message.substr(from, message.find(':', from) - from);
+        }
+        ASSERT_FALSE(place.empty()) << document.substr(0, 20);
+        Sample record;
+        const ErrorValue err = jsonrecord::Decode(document, record);
+        ASSERT_TRUE(err);
+        EXPECT_THAT(err.text(), HasSubstr(place + ":"));
+    }
 }
 
 TEST(JsonRecordDecodeLimits, HugeInputDecodesOrFailsWithoutCrashing)

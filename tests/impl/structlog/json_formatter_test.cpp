@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace structlog = impl::structlog;
 using namespace std::chrono_literals;
@@ -74,6 +75,9 @@ TEST_F(JSONFormatterTest, writesEachKindOfFieldValueInItsNaturalForm)
             {0, "0"},
             {-7, "-7"},
             {std::int64_t(9007199254740993), "9007199254740993"},
+            {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+            {std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+            {std::uint64_t(1) << 63, "9223372036854775808"},
             {2.5, "2.5"},
             {true, "true"},
             {false, "false"},
