@@ -16,6 +16,7 @@ Presenter {
         // meanwhile is shown at once while nothing unsaved is pending.
         uploadFolders: root.model.getSelectedUploadFolders()
         downloadFolder: root.model.getSelectedDownloadFolder()
+        maxUploadFolders: root.model.maxUploadFolders
 
         onAddUploadFolder: {
             if (root.model.canAddUploadFolder(view.uploadFolders, folder))

@@ -14,6 +14,8 @@ Page {
     // list, so a list that came from the scratch object is never edited in place.
     property var uploadFolders: []
     property string downloadFolder: ""
+    // The most folders the list may hold.
+    property int maxUploadFolders
 
     // A chosen folder (the chooser's URL text) that passed the same-folder tests.
     signal addUploadFolder(string folder)
@@ -115,6 +117,7 @@ Page {
 
             width: parent.width
             selectedFoldersLength: root.uploadFolders.length
+            maxLength: root.maxUploadFolders
             numOfFolderErrors: root.uploadFolders.filter(priv.hasError).length
             onAddFolder: root.openAddFolderDialog()
         }

@@ -9,15 +9,11 @@ Item {
 
     property int selectedFoldersLength: 0
     property int numOfFolderErrors: 0
+    // The most folders the list may hold.
+    property int maxLength
 
     // The link was clicked while enabled.
     signal addFolder()
-
-    QtObject {
-        id: priv
-
-        readonly property int maxLength: 15
-    }
 
     implicitHeight: details.y + details.height
 
@@ -74,7 +70,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: title.verticalCenter
         label: "Adicionar pasta"
-        isDisabled: manageUploadHeader.selectedFoldersLength >= priv.maxLength
+        isDisabled: manageUploadHeader.selectedFoldersLength >= manageUploadHeader.maxLength
         onClick: manageUploadHeader.addFolder()
     }
 
@@ -85,7 +81,7 @@ Item {
         x: addFolderLink.x - width - 8
         y: addFolderLink.y + (addFolderLink.height - height) / 2
         contentWidth: 100
-        text: "Limite máximo de " + priv.maxLength + " pastas atingido"
+        text: "Limite máximo de " + manageUploadHeader.maxLength + " pastas atingido"
         visible: addFolderLink.isDisabled && addFolderLink.isHovered
     }
 }
