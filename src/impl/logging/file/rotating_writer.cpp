@@ -95,8 +95,13 @@ std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
     m_file->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     m_file->flush();
     if (!*m_file) {
-        // Reopening at the next write also re-reads the size of what did land.
+        // A full disk may have taken part of the line: cut the file back to
+        // where it began, so that every line stays whole. Reopening at the
+        // next write re-reads the size of what is left.
+        const std::int64_t lineStart = m_size;
         closeFile();
+        std::error_code ec;
+        fs::resize_file(m_settings.filename, static_cast<std::uintmax_t>(lineStart), ec);
         return {0, cairnworks::errors::Plain("cannot write " + m_settings.filename.string())};
     }
     m_size += length;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <set>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -195,6 +198,55 @@ TEST_F(RotatingWriterTest, losesOnlyTheLinesThatCannotBeWrittenAndRetries)
     fs::remove(logs);
     write(writer, "kept\n");
     EXPECT_EQ(readFile(logs / "ui.log"), "kept\n");
+}
+
+// Caps the size of any file this process writes, as a full disk would, for
+// one scope; the signal that passing the cap raises is ignored meanwhile.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit capped{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(RotatingWriterTest, aWriteThatFillsTheDiskLeavesNoFragment)
+{
+    constexpr rlim_t capBytes = 1000;
+    RotatingWriter writer(settings(1'000'000));
+    std::vector<std::string> landed;
+    const auto line = [](int n) {
+        return "{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(300, 'x') + "\"}";
+    };
+    int n = 0;
+    {
+        const FileSizeCap full(capBytes);
+        for (bool failed = false; !failed; ++n) {
+            failed = bool(writer.Write(line(n) + "\n").second);
+            if (!failed)
+                landed.push_back(line(n));
+        }
+        // Still full: the next attempts fail too, and leave nothing either.
+        EXPECT_TRUE(writer.Write(line(n++) + "\n").second);
+    }
+    ASSERT_FALSE(landed.empty());
+    write(writer, line(n) + "\n");
+    landed.push_back(line(n));
+    EXPECT_EQ(logging_test::readLines(logs / "ui.log"), landed);
+    EXPECT_TRUE(readFile(logs / "ui.log").ends_with("}\n"));
 }
 
 TEST_F(RotatingWriterTest, writesConcurrentLinesWholeAcrossRotations)
