@@ -77,7 +77,17 @@ RotatingWriter::~RotatingWriter()
 
 std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    const auto result = writeLocked(bytes);
+    const auto cleanUpAt = std::exchange(m_cleanUpRequested, std::nullopt);
+    lock.unlock();
+    if (cleanUpAt)
+        startCleanUp(*cleanUpAt);
+    return result;
+}
+
+std::pair<std::size_t, ErrorValue> RotatingWriter::writeLocked(std::string_view bytes)
+{
     const auto length = static_cast<std::int64_t>(bytes.size());
     if (length > m_settings.maxSizeBytes) {
         return {0,
@@ -110,8 +120,11 @@ std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
 
 void RotatingWriter::Close()
 {
-    std::lock_guard lock(m_mutex);
-    closeFile();
+    {
+        std::lock_guard lock(m_mutex);
+        closeFile();
+    }
+    waitForCleanUp();
 }
 
 fs::path RotatingWriter::backupName(system_clock::time_point time) const
@@ -138,7 +151,7 @@ ErrorValue RotatingWriter::openExistingOrNew(std::size_t writeLength)
     if (ErrorValue err = openStream(std::ios::app))
         return err;
     m_size = static_cast<std::int64_t>(size);
-    removeOldBackups();
+    requestCleanUp();
     return {};
 }
 
@@ -161,7 +174,7 @@ ErrorValue RotatingWriter::openNew()
     if (ErrorValue err = openStream(std::ios::trunc))
         return err;
     m_size = 0;
-    removeOldBackups();
+    requestCleanUp();
     return {};
 }
 
@@ -191,10 +204,56 @@ void RotatingWriter::closeFile()
     m_size = 0;
 }
 
-void RotatingWriter::removeOldBackups()
+void RotatingWriter::requestCleanUp()
 {
-    if (m_settings.maxBackups <= 0 && m_settings.maxAge.count() <= 0)
-        return;
+    if (m_settings.maxBackups > 0 || m_settings.maxAge.count() > 0)
+        m_cleanUpRequested = m_settings.clock();
+}
+
+void RotatingWriter::startCleanUp(system_clock::time_point now)
+{
+    std::lock_guard lock(m_cleanUpMutex);
+    m_cleanUpDue = now;
+    if (m_cleaning)
+        return; // the running clean-up takes the newer time along
+    // A finished clean-up has left the lock for good: joining it is quick.
+    if (m_cleaner.joinable())
+        m_cleaner.join();
+    m_cleaning = true;
+    try {
+        m_cleaner = std::thread([this] { cleanUpWhileDue(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: clean up here rather than not at all.
+        m_cleaning = false;
+        m_cleanUpDue.reset();
+        removeOldBackups(now);
+    }
+}
+
+void RotatingWriter::cleanUpWhileDue()
+{
+    std::unique_lock lock(m_cleanUpMutex);
+    while (m_cleanUpDue) {
+        const system_clock::time_point now = *std::exchange(m_cleanUpDue, std::nullopt);
+        lock.unlock();
+        removeOldBackups(now);
+        lock.lock();
+    }
+    m_cleaning = false;
+    m_cleanUpIdle.notify_all();
+}
+
+void RotatingWriter::waitForCleanUp()
+{
+    std::unique_lock lock(m_cleanUpMutex);
+    m_cleanUpIdle.wait(lock, [this] { return !m_cleaning; });
+    if (m_cleaner.joinable())
+        m_cleaner.join();
+}
+
+// Reads only what does not change after construction, so it needs no lock.
+void RotatingWriter::removeOldBackups(system_clock::time_point now) const
+{
     fs::path directory = m_settings.filename.parent_path();
     if (directory.empty())
         directory = ".";
@@ -215,14 +274,14 @@ void RotatingWriter::removeOldBackups()
     std::sort(backups.begin(), backups.end(),
               [](const auto &a, const auto &b) { return a.first > b.first; });
 
-    const auto cutoff = m_settings.clock() - m_settings.maxAge;
+    const auto cutoff = now - m_settings.maxAge;
     std::size_t kept = 0;
     for (const auto &[time, path] : backups) {
         const bool tooOld = m_settings.maxAge.count() > 0 && time < cutoff;
         const bool beyondCount = m_settings.maxBackups > 0
                 && kept >= static_cast<std::size_t>(m_settings.maxBackups);
         if (tooOld || beyondCount)
-            fs::remove(path, ec);
+            m_settings.removeFile(path);
         else
             ++kept;
     }

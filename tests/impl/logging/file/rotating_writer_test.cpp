@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -148,6 +149,7 @@ TEST_F(RotatingWriterTest, keepsOnlyTheNewestBackups)
         backups.push_back(backup(now));
         write(writer, std::string(4, char('0' + i)));
     }
+    writer.Close();
     // The eighth rotation deleted the oldest rotated file.
     std::vector<std::string> expected(backups.begin() + 1, backups.end());
     expected.push_back("ui.log");
@@ -171,11 +173,13 @@ TEST_F(RotatingWriterTest, deletesBackupsOlderThanTheMaximumAgeAtOpenAndRotation
 
     RotatingWriter writer(settings(4, 7, 24h));
     write(writer, "open");
+    writer.Close();
     EXPECT_FALSE(fs::exists(logs / stale));
     EXPECT_TRUE(fs::exists(logs / recent));
 
     now += 2h; // "recent" is now 25 hours old
     write(writer, "rota");
+    writer.Close();
     EXPECT_FALSE(fs::exists(logs / recent));
     EXPECT_TRUE(fs::exists(logs / backup(now)));
     for (const std::string &name : foreign)
@@ -198,6 +202,38 @@ TEST_F(RotatingWriterTest, losesOnlyTheLinesThatCannotBeWrittenAndRetries)
     fs::remove(logs);
     write(writer, "kept\n");
     EXPECT_EQ(readFile(logs / "ui.log"), "kept\n");
+}
+
+TEST_F(RotatingWriterTest, deletesOldBackupsWithoutHoldingUpTheWriter)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> deleted = false;
+    RotatingWriterSettings s = settings(4, 1);
+    s.removeFile = [released, &deleted](const fs::path &path) {
+        // Bounded only so that a writer that does wait fails instead of hanging.
+        released.wait_for(10s);
+        fs::remove(path);
+        deleted = true;
+    };
+    RotatingWriter writer(std::move(s));
+    write(writer, "0000");
+    now += 1s;
+    const std::string first = backup(now);
+    write(writer, "1111");
+    now += 1s;
+    write(writer, "2222"); // the second rotated file puts the first beyond the count
+    EXPECT_FALSE(deleted);
+    now += 1s;
+    write(writer, "3333");
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(readFile(logs / "ui.log"), "3333");
+
+    release.set_value();
+    writer.Close(); // waits for the clean-up
+    EXPECT_TRUE(deleted);
+    EXPECT_THAT(fileNames(logs), ElementsAre(backup(now), "ui.log"));
+    EXPECT_FALSE(fs::exists(logs / first));
 }
 
 // Caps the size of any file this process writes, as a full disk would, for
