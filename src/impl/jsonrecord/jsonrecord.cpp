@@ -339,6 +339,12 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// ASCII that JSON and HTML readers both take as it is.
+constexpr bool writtenAsItself(unsigned char c)
+{
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+}
+
 void appendEscape(std::string &out, unsigned code)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -353,9 +359,22 @@ std::string quote(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
+
+void appendQuoted(std::string &out, std::string_view text)
+{
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // Most text is written as itself: such runs go in one piece.
+        const std::size_t runStart = i;
+        while (i < text.size() && writtenAsItself(static_cast<unsigned char>(text[i])))
+            ++i;
+        out.append(text, runStart, i - runStart);
+        if (i == text.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
@@ -374,16 +393,8 @@ std::string quote(std::string_view text)
             case '\t':
                 out += "\\t";
                 break;
-            case '<':
-            case '>':
-            case '&':
+            default: // the other control characters and "<" ">" "&"
                 appendEscape(out, c);
-                break;
-            default:
-                if (c < 0x20)
-                    appendEscape(out, c);
-                else
-                    out += static_cast<char>(c);
             }
             ++i;
             continue;
@@ -405,7 +416,6 @@ std::string quote(std::string_view text)
         i += length;
     }
     out += '"';
-    return out;
 }
 
 namespace detail {

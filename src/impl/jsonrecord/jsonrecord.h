@@ -60,6 +60,9 @@ concept Record = requires
 // as its own UTF-8 bytes.
 std::string quote(std::string_view text);
 
+// quote(text) appended to out, without a string of its own.
+void appendQuoted(std::string &out, std::string_view text);
+
 // Compact JSON of the record, keys in declaration order; an empty list is
 // written as null, an absent optional text as null.
 template<Record R>

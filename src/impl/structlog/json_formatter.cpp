@@ -1,11 +1,14 @@
 #include "json_formatter.h"
 
+#include "boundedtext.h"
 #include "impl/jsonrecord/jsonrecord.h"
 #include "timeformat.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace impl::structlog {
@@ -17,35 +20,25 @@ constexpr std::string_view messageKey = "msg";
 constexpr std::string_view levelKey = "level";
 constexpr std::string_view clashPrefix = "fields.";
 constexpr std::size_t fixedKeyCount = 3;
-constexpr std::size_t typicalLineBytes = 256;
+// Entries carry a handful of fields; more than this only costs an allocation.
+constexpr std::size_t inlineMemberCount = 16;
+// Room for a number, for punctuation around a member, for a cut note.
+constexpr std::size_t numberBytes = 32;
+constexpr std::size_t memberOverheadBytes = 8;
 
-// Most keys and values are plain printable ASCII, which quote() writes as
-// itself; those are copied in one go and only the rest goes through quote().
-bool isPlain(std::string_view text)
+// A text as the line holds it: cut when too long, then quoted.
+void appendText(std::string &line, std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
-    });
-}
-
-std::string quote(std::string_view text)
-{
-    if (!isPlain(text))
-        return jsonrecord::quote(text);
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted += text;
-    quoted += '"';
-    return quoted;
+    std::string cut;
+    jsonrecord::appendQuoted(line, boundedText(text, cut));
 }
 
 template<class Number>
-std::string numberText(Number value)
+void appendNumber(std::string &line, Number value)
 {
     char digits[64];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, result.ptr);
+    line.append(digits, result.ptr);
 }
 
 // Appends the value as JSON, or fails when JSON cannot hold it.
@@ -55,7 +48,7 @@ ErrorValue appendJSONValue(std::string &line, const FieldValue &value)
             [&line](const auto &v) -> ErrorValue {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, std::string>) {
-                    line += quote(v);
+                    appendText(line, v);
                 } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
                     if (v.empty()) {
                         line += "null";
@@ -65,21 +58,47 @@ ErrorValue appendJSONValue(std::string &line, const FieldValue &value)
                     for (std::size_t i = 0; i < v.size(); ++i) {
                         if (i > 0)
                             line += ',';
-                        line += quote(v[i]);
+                        appendText(line, v[i]);
                     }
                     line += ']';
                 } else if constexpr (std::is_same_v<V, bool>) {
                     line += v ? "true" : "false";
                 } else if constexpr (std::is_same_v<V, ErrorValue>) {
-                    line += v ? quote(v.text()) : "null";
+                    if (v)
+                        appendText(line, v.text());
+                    else
+                        line += "null";
                 } else if constexpr (std::is_same_v<V, double>) {
-                    if (!std::isfinite(v))
-                        return cairnworks::errors::New("json: unsupported value: " + numberText(v));
-                    line += numberText(v);
+                    if (!std::isfinite(v)) {
+                        std::string text;
+                        appendNumber(text, v);
+                        return cairnworks::errors::New("json: unsupported value: " + text);
+                    }
+                    appendNumber(line, v);
                 } else {
-                    line += numberText(v);
+                    appendNumber(line, v);
                 }
                 return {};
+            },
+            value.storage());
+}
+
+// Bytes the value takes in the line, about: enough to reserve the line once.
+std::size_t roughSize(const FieldValue &value)
+{
+    return std::visit(
+            [](const auto &v) -> std::size_t {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string>) {
+                    return std::min(v.size(), maxLoggedTextBytes + numberBytes);
+                } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
+                    std::size_t size = 0;
+                    for (const std::string &text : v)
+                        size += std::min(text.size(), maxLoggedTextBytes + numberBytes) + 3;
+                    return size;
+                } else {
+                    return numberBytes;
+                }
             },
             value.storage());
 }
@@ -100,17 +119,19 @@ const std::string &quotedTime(std::chrono::system_clock::time_point time)
     thread_local Cache cache;
     const auto second = std::chrono::floor<std::chrono::seconds>(time);
     if (second != cache.second) {
-        cache.text = quote(formatLocalRFC3339(second));
+        cache.text = jsonrecord::quote(formatLocalRFC3339(second));
         cache.second = second;
     }
     return cache.text;
 }
 
-// One member of the line: its key, and either a field's value or JSON text.
+// One member of the line: its key, and a field's value, a text to quote, or
+// JSON to copy as it is.
 struct Member
 {
     std::string_view key;
     const FieldValue *value = nullptr;
+    std::string_view text;
     std::string_view json;
 };
 
@@ -120,35 +141,50 @@ std::pair<std::string, ErrorValue> JSONFormatter::Format(const Entry &entry) con
 {
     std::string renamed[fixedKeyCount]; // storage for fields named like a fixed key
     std::size_t renamedCount = 0;
-    std::vector<Member> members;
-    members.reserve(entry.data.size() + fixedKeyCount);
+    std::array<Member, inlineMemberCount> inlineMembers;
+    std::vector<Member> manyMembers;
+    const std::size_t count = entry.data.size() + fixedKeyCount;
+    if (count > inlineMembers.size())
+        manyMembers.resize(count);
+    const std::span<Member> members = manyMembers.empty()
+            ? std::span<Member>(inlineMembers.data(), count)
+            : std::span<Member>(manyMembers);
+
+    const std::string &time = quotedTime(entry.time);
+    std::size_t lineBytes = time.size()
+            + std::min(entry.message.size(), maxLoggedTextBytes + numberBytes)
+            + 2 * memberOverheadBytes;
+    std::size_t at = 0;
     for (const auto &[key, value] : entry.data) {
         std::string_view name = key;
         if (isFixedKey(key))
             name = renamed[renamedCount++] = std::string(clashPrefix) + key;
-        members.push_back({name, &value, {}});
+        members[at++] = {name, &value, {}, {}};
+        lineBytes += name.size() + roughSize(value) + memberOverheadBytes;
     }
-    const std::string message = quote(entry.message);
-    const std::string level = quote(levelName(entry.level));
-    members.push_back({timeKey, nullptr, quotedTime(entry.time)});
-    members.push_back({messageKey, nullptr, message});
-    members.push_back({levelKey, nullptr, level});
+    members[at++] = {timeKey, nullptr, {}, time};
+    members[at++] = {messageKey, nullptr, entry.message, {}};
+    members[at++] = {levelKey, nullptr, levelName(entry.level), {}};
     // string_view compares bytes as unsigned values: the order the line needs.
     std::sort(members.begin(), members.end(),
               [](const Member &a, const Member &b) { return a.key < b.key; });
 
     std::string line;
-    line.reserve(typicalLineBytes);
+    line.reserve(lineBytes);
     line += '{';
     for (const Member &member : members) {
         if (line.size() > 1)
             line += ',';
-        line += quote(member.key);
+        jsonrecord::appendQuoted(line, member.key);
         line += ':';
-        if (!member.value)
+        if (member.value) {
+            if (ErrorValue err = appendJSONValue(line, *member.value))
+                return {{}, err};
+        } else if (!member.json.empty()) {
             line += member.json;
-        else if (ErrorValue err = appendJSONValue(line, *member.value))
-            return {{}, err};
+        } else {
+            appendText(line, member.text);
+        }
     }
     line += "}\n";
     return {std::move(line), {}};

@@ -1,5 +1,6 @@
 #include "structlog.h"
 
+#include "boundedtext.h"
 #include "timeformat.h"
 
 #include <charconv>
@@ -24,9 +25,11 @@ void writeToStandardError(std::string_view text)
 }
 
 // Bare when the text cannot be misread, else quoted with \ " and control
-// characters escaped.
-void appendTextValue(std::string &out, std::string_view text)
+// characters escaped; cut when it is too long.
+void appendTextValue(std::string &out, std::string_view whole)
 {
+    std::string cut;
+    const std::string_view text = boundedText(whole, cut);
     bool bare = !text.empty();
     for (unsigned char c : text) {
         if (c <= ' ' || c == '"' || c == '\\' || c == '=' || c == 0x7f) {

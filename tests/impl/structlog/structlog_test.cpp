@@ -1,4 +1,6 @@
 #include "impl/structlog/structlog.h"
+
+#include "impl/structlog/boundedtext.h"
 #include "impl/structlog/timeformat.h"
 
 #include "cairnworks/errors/code.h"
@@ -204,6 +206,9 @@ TEST(TextFormatterTest, writesOneReadableLineWithFieldsInKeyOrder)
             {-1.5, "-1.5"},
             {true, "true"},
             {cairnworks::errors::New("no route"), "\"no route\""},
+            {std::string(15'000'000, 'e'),
+             "\"" + std::string(structlog::maxLoggedTextBytes, 'e')
+                     + " [cut from 15000000 bytes]\""},
     };
     for (const Case &c : cases) {
         Entry entry(nullptr, {{"b", c.value}, {"a", 1}});
