@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -340,9 +343,40 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 }
 
 // ASCII that JSON and HTML readers both take as it is.
-constexpr bool writtenAsItself(unsigned char c)
+constexpr bool isWrittenAsItself(unsigned char c)
 {
     return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+}
+
+// The same as a table: the escaping loop looks at every byte of every log line.
+constexpr auto kWrittenAsItself = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < table.size(); ++c)
+        table[c] = isWrittenAsItself(static_cast<unsigned char>(c));
+    return table;
+}();
+
+bool writtenAsItself(unsigned char c)
+{
+    return kWrittenAsItself[c];
+}
+
+// Whether all eight bytes of the word are written as themselves; may say no
+// for some that are, never yes for one that is not.
+bool allWrittenAsItself(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto hasZeroByte = [](std::uint64_t v) {
+        return (v - ones) & ~v & highs;
+    };
+    const auto hasByte = [&](unsigned char b) {
+        return hasZeroByte(word ^ (ones * b));
+    };
+    const std::uint64_t belowSpace = (word - ones * 0x20) & ~word & highs;
+    return ((word & highs) | belowSpace | hasByte('"') | hasByte('\\') | hasByte('<') | hasByte('>')
+            | hasByte('&'))
+            == 0;
 }
 
 void appendEscape(std::string &out, unsigned code)
@@ -368,8 +402,14 @@ void appendQuoted(std::string &out, std::string_view text)
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
-        // Most text is written as itself: such runs go in one piece.
+        // Most text is written as itself: such runs go in one piece, found
+        // eight bytes at a time where possible.
         const std::size_t runStart = i;
+        for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (!allWrittenAsItself(word))
+                break;
+        }
         while (i < text.size() && writtenAsItself(static_cast<unsigned char>(text[i])))
             ++i;
         out.append(text, runStart, i - runStart);

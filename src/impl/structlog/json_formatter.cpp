@@ -151,23 +151,31 @@ std::pair<std::string, ErrorValue> JSONFormatter::Format(const Entry &entry) con
             : std::span<Member>(manyMembers);
 
     const std::string &time = quotedTime(entry.time);
+    // In ascending byte order, like the fields of the entry.
+    const Member fixed[fixedKeyCount] = {{levelKey, nullptr, levelName(entry.level), {}},
+                                         {messageKey, nullptr, entry.message, {}},
+                                         {timeKey, nullptr, {}, time}};
     std::size_t lineBytes = time.size()
             + std::min(entry.message.size(), maxLoggedTextBytes + numberBytes)
             + 2 * memberOverheadBytes;
     std::size_t at = 0;
+    std::size_t nextFixed = 0;
     for (const auto &[key, value] : entry.data) {
         std::string_view name = key;
         if (isFixedKey(key))
             name = renamed[renamedCount++] = std::string(clashPrefix) + key;
+        while (nextFixed < fixedKeyCount && fixed[nextFixed].key < name)
+            members[at++] = fixed[nextFixed++];
         members[at++] = {name, &value, {}, {}};
         lineBytes += name.size() + roughSize(value) + memberOverheadBytes;
     }
-    members[at++] = {timeKey, nullptr, {}, time};
-    members[at++] = {messageKey, nullptr, entry.message, {}};
-    members[at++] = {levelKey, nullptr, levelName(entry.level), {}};
-    // string_view compares bytes as unsigned values: the order the line needs.
-    std::sort(members.begin(), members.end(),
-              [](const Member &a, const Member &b) { return a.key < b.key; });
+    while (nextFixed < fixedKeyCount)
+        members[at++] = fixed[nextFixed++];
+    // A renamed field no longer stands where its key put it. string_view
+    // compares bytes as unsigned values: the order the line needs.
+    if (renamedCount > 0)
+        std::sort(members.begin(), members.end(),
+                  [](const Member &a, const Member &b) { return a.key < b.key; });
 
     std::string line;
     line.reserve(lineBytes);
