@@ -95,16 +95,14 @@ std::pair<std::size_t, ErrorValue> RotatingWriter::writeLocked(std::string_view 
                                           + " exceeds maximum file size "
                                           + std::to_string(m_settings.maxSizeBytes))};
     }
-    if (!m_file) {
+    if (!m_file.isOpen()) {
         if (ErrorValue err = openExistingOrNew(bytes.size()))
             return {0, err};
     } else if (m_size + length > m_settings.maxSizeBytes) {
         if (ErrorValue err = rotate())
             return {0, err};
     }
-    m_file->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    m_file->flush();
-    if (!*m_file) {
+    if (!m_file.write(bytes)) {
         // A full disk may have taken part of the line: cut the file back to
         // where it began, so that every line stays whole. Reopening at the
         // next write re-reads the size of what is left.
@@ -148,7 +146,7 @@ ErrorValue RotatingWriter::openExistingOrNew(std::size_t writeLength)
         return openNew();
     if (static_cast<std::int64_t>(size + writeLength) > m_settings.maxSizeBytes)
         return rotate();
-    if (ErrorValue err = openStream(std::ios::app))
+    if (ErrorValue err = openFile(false))
         return err;
     m_size = static_cast<std::int64_t>(size);
     requestCleanUp();
@@ -171,22 +169,17 @@ ErrorValue RotatingWriter::openNew()
         if (ec)
             return failure("cannot rotate", m_settings.filename, ec);
     }
-    if (ErrorValue err = openStream(std::ios::trunc))
+    if (ErrorValue err = openFile(true))
         return err;
     m_size = 0;
     requestCleanUp();
     return {};
 }
 
-ErrorValue RotatingWriter::openStream(std::ios::openmode mode)
+ErrorValue RotatingWriter::openFile(bool truncate)
 {
-    auto stream = std::make_unique<std::ofstream>();
-    // Unbuffered: every write goes to the file at once, in one piece.
-    stream->rdbuf()->pubsetbuf(nullptr, 0);
-    stream->open(m_settings.filename, mode | std::ios::out | std::ios::binary);
-    if (!stream->is_open())
+    if (!m_file.open(m_settings.filename, truncate))
         return cairnworks::errors::Plain("cannot open " + m_settings.filename.string());
-    m_file = std::move(stream);
     return {};
 }
 
@@ -198,9 +191,7 @@ ErrorValue RotatingWriter::rotate()
 
 void RotatingWriter::closeFile()
 {
-    if (m_file)
-        m_file->close();
-    m_file.reset();
+    m_file.close();
     m_size = 0;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "impl/logging/file/appendfile.h"
+
 #include "cairnworks/errors/error_value.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,7 +73,7 @@ public:
 private:
     ErrorValue openExistingOrNew(std::size_t writeLength);
     ErrorValue openNew();
-    ErrorValue openStream(std::ios::openmode mode);
+    ErrorValue openFile(bool truncate);
     std::pair<std::size_t, ErrorValue> writeLocked(std::string_view bytes);
     ErrorValue rotate();
     void closeFile();
@@ -86,7 +87,7 @@ private:
     const std::string m_prefix; // "ui-"
     const std::string m_extension; // ".log"
     std::mutex m_mutex;
-    std::unique_ptr<std::ofstream> m_file;
+    AppendFile m_file;
     std::int64_t m_size = 0;
     // The time of a clean-up asked for under m_mutex, started once it is released.
     std::optional<std::chrono::system_clock::time_point> m_cleanUpRequested;
