@@ -379,12 +379,14 @@ bool allWrittenAsItself(std::uint64_t word)
             == 0;
 }
 
-void appendEscape(std::string &out, unsigned code)
+char *writeEscape(char *out, unsigned code)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    out += "\\u";
+    *out++ = '\\';
+    *out++ = 'u';
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += hex[(code >> shift) & 0xF];
+        *out++ = hex[(code >> shift) & 0xF];
+    return out;
 }
 
 } // namespace
@@ -399,7 +401,19 @@ std::string quote(std::string_view text)
 
 void appendQuoted(std::string &out, std::string_view text)
 {
-    out += '"';
+    const std::size_t start = out.size();
+    out.resize(start + maxQuotedBytes(text.size()));
+    char *const end = writeQuoted(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char *writeQuoted(char *out, std::string_view text)
+{
+    const auto put = [&out](std::string_view bytes) {
+        std::memcpy(out, bytes.data(), bytes.size());
+        out += bytes.size();
+    };
+    *out++ = '"';
     std::size_t i = 0;
     while (i < text.size()) {
         // Most text is written as itself: such runs go in one piece, found
@@ -412,50 +426,51 @@ void appendQuoted(std::string &out, std::string_view text)
         }
         while (i < text.size() && writtenAsItself(static_cast<unsigned char>(text[i])))
             ++i;
-        out.append(text, runStart, i - runStart);
+        put(text.substr(runStart, i - runStart));
         if (i == text.size())
             break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
             case '"':
-                out += "\\\"";
+                put("\\\"");
                 break;
             case '\\':
-                out += "\\\\";
+                put("\\\\");
                 break;
             case '\n':
-                out += "\\n";
+                put("\\n");
                 break;
             case '\r':
-                out += "\\r";
+                put("\\r");
                 break;
             case '\t':
-                out += "\\t";
+                put("\\t");
                 break;
             default: // the other control characters and "<" ">" "&"
-                appendEscape(out, c);
+                out = writeEscape(out, c);
             }
             ++i;
             continue;
         }
         const std::size_t length = utf8SequenceLength(text, i);
         if (length == 0) {
-            out += kReplacementEscape;
+            put(kReplacementEscape);
             ++i;
             continue;
         }
         // U+2028 and U+2029 end lines in some readers of JSON.
         const std::string_view sequence = text.substr(i, length);
         if (sequence == "\xE2\x80\xA8")
-            out += "\\u2028";
+            put("\\u2028");
         else if (sequence == "\xE2\x80\xA9")
-            out += "\\u2029";
+            put("\\u2029");
         else
-            out += sequence;
+            put(sequence);
         i += length;
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -26,61 +27,107 @@ constexpr std::size_t inlineMemberCount = 16;
 constexpr std::size_t numberBytes = 32;
 constexpr std::size_t memberOverheadBytes = 8;
 
-// A text as the line holds it: cut when too long, then quoted.
-void appendText(std::string &line, std::string_view text)
+// The line being built. Room is made before each piece, so that pieces are
+// copied in with plain pointer writes rather than one library call per
+// character; the text is sized to what it holds at the end.
+class Line
 {
-    std::string cut;
-    jsonrecord::appendQuoted(line, boundedText(text, cut));
-}
+public:
+    explicit Line(std::size_t expectedBytes) { m_text.resize(expectedBytes); }
 
-template<class Number>
-void appendNumber(std::string &line, Number value)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    line.append(digits, result.ptr);
-}
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    void put(std::string_view bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+        m_used += bytes.size();
+    }
+    void putQuoted(std::string_view text)
+    {
+        const char *end
+                = jsonrecord::writeQuoted(room(jsonrecord::maxQuotedBytes(text.size())), text);
+        m_used = static_cast<std::size_t>(end - m_text.data());
+    }
+    // A text as the line holds it: cut when too long, then quoted.
+    void putText(std::string_view text)
+    {
+        std::string cut;
+        putQuoted(boundedText(text, cut));
+    }
+    template<class Number>
+    void putNumber(Number value)
+    {
+        char *at = room(numberBytes);
+        m_used += static_cast<std::size_t>(std::to_chars(at, at + numberBytes, value).ptr - at);
+    }
+    std::string take() &&
+    {
+        m_text.resize(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    char *room(std::size_t bytes)
+    {
+        if (m_text.size() - m_used < bytes)
+            m_text.resize(std::max(2 * m_text.size(), m_used + bytes));
+        return m_text.data() + m_used;
+    }
+
+    std::string m_text;
+    std::size_t m_used = 0;
+};
 
 // Appends the value as JSON, or fails when JSON cannot hold it.
-ErrorValue appendJSONValue(std::string &line, const FieldValue &value)
+ErrorValue putJSONValue(Line &line, const FieldValue &value)
 {
     return std::visit(
             [&line](const auto &v) -> ErrorValue {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, std::string>) {
-                    appendText(line, v);
+                    line.putText(v);
                 } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
                     if (v.empty()) {
-                        line += "null";
+                        line.put("null");
                         return {};
                     }
-                    line += '[';
+                    line.put('[');
                     for (std::size_t i = 0; i < v.size(); ++i) {
                         if (i > 0)
-                            line += ',';
-                        appendText(line, v[i]);
+                            line.put(',');
+                        line.putText(v[i]);
                     }
-                    line += ']';
+                    line.put(']');
                 } else if constexpr (std::is_same_v<V, bool>) {
-                    line += v ? "true" : "false";
+                    line.put(v ? "true" : "false");
                 } else if constexpr (std::is_same_v<V, ErrorValue>) {
                     if (v)
-                        appendText(line, v.text());
+                        line.putText(v.text());
                     else
-                        line += "null";
+                        line.put("null");
                 } else if constexpr (std::is_same_v<V, double>) {
                     if (!std::isfinite(v)) {
-                        std::string text;
-                        appendNumber(text, v);
-                        return cairnworks::errors::New("json: unsupported value: " + text);
+                        Line text(numberBytes);
+                        text.putNumber(v);
+                        return cairnworks::errors::New("json: unsupported value: "
+                                                       + std::move(text).take());
                     }
-                    appendNumber(line, v);
+                    line.putNumber(v);
                 } else {
-                    appendNumber(line, v);
+                    line.putNumber(v);
                 }
                 return {};
             },
             value.storage());
+}
+
+// The most bytes a text takes in the line once cut and quoted.
+std::size_t quotedSize(std::string_view text)
+{
+    return jsonrecord::maxQuotedBytes(std::min(text.size(), maxLoggedTextBytes + numberBytes));
 }
 
 // Bytes the value takes in the line, about: enough to reserve the line once.
@@ -90,11 +137,11 @@ std::size_t roughSize(const FieldValue &value)
             [](const auto &v) -> std::size_t {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, std::string>) {
-                    return std::min(v.size(), maxLoggedTextBytes + numberBytes);
+                    return quotedSize(v);
                 } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
                     std::size_t size = 0;
                     for (const std::string &text : v)
-                        size += std::min(text.size(), maxLoggedTextBytes + numberBytes) + 3;
+                        size += quotedSize(text) + 1;
                     return size;
                 } else {
                     return numberBytes;
@@ -155,9 +202,7 @@ std::pair<std::string, ErrorValue> JSONFormatter::Format(const Entry &entry) con
     const Member fixed[fixedKeyCount] = {{levelKey, nullptr, levelName(entry.level), {}},
                                          {messageKey, nullptr, entry.message, {}},
                                          {timeKey, nullptr, {}, time}};
-    std::size_t lineBytes = time.size()
-            + std::min(entry.message.size(), maxLoggedTextBytes + numberBytes)
-            + 2 * memberOverheadBytes;
+    std::size_t lineBytes = time.size() + quotedSize(entry.message) + 2 * memberOverheadBytes;
     std::size_t at = 0;
     std::size_t nextFixed = 0;
     for (const auto &[key, value] : entry.data) {
@@ -167,7 +212,8 @@ std::pair<std::string, ErrorValue> JSONFormatter::Format(const Entry &entry) con
         while (nextFixed < fixedKeyCount && fixed[nextFixed].key < name)
             members[at++] = fixed[nextFixed++];
         members[at++] = {name, &value, {}, {}};
-        lineBytes += name.size() + roughSize(value) + memberOverheadBytes;
+        lineBytes
+                += jsonrecord::maxQuotedBytes(name.size()) + roughSize(value) + memberOverheadBytes;
     }
     while (nextFixed < fixedKeyCount)
         members[at++] = fixed[nextFixed++];
@@ -177,25 +223,25 @@ std::pair<std::string, ErrorValue> JSONFormatter::Format(const Entry &entry) con
         std::sort(members.begin(), members.end(),
                   [](const Member &a, const Member &b) { return a.key < b.key; });
 
-    std::string line;
-    line.reserve(lineBytes);
-    line += '{';
-    for (const Member &member : members) {
-        if (line.size() > 1)
-            line += ',';
-        jsonrecord::appendQuoted(line, member.key);
-        line += ':';
+    Line line(lineBytes);
+    line.put('{');
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member &member = members[i];
+        if (i > 0)
+            line.put(',');
+        line.putQuoted(member.key);
+        line.put(':');
         if (member.value) {
-            if (ErrorValue err = appendJSONValue(line, *member.value))
+            if (ErrorValue err = putJSONValue(line, *member.value))
                 return {{}, err};
         } else if (!member.json.empty()) {
-            line += member.json;
+            line.put(member.json);
         } else {
-            appendText(line, member.text);
+            line.putText(member.text);
         }
     }
-    line += "}\n";
-    return {std::move(line), {}};
+    line.put("}\n");
+    return {std::move(line).take(), {}};
 }
 
 } // namespace impl::structlog

@@ -106,6 +106,59 @@ void appendFieldValue(std::string &out, const FieldValue &value)
             value.storage());
 }
 
+// Every entry a thread logs is built in one entry of the thread's own, whose
+// field storage is reused from line to line: copying an entry's fields into
+// fresh storage took a good part of the cost of a log line. An entry logged
+// while the thread is still writing one (from a hook) is built afresh.
+class ThreadScratch
+{
+public:
+    ThreadScratch()
+    {
+        if (!t_busy) {
+            t_busy = true;
+            m_entry = &t_entry;
+        }
+    }
+    ~ThreadScratch()
+    {
+        if (!m_entry)
+            return;
+        letGoOfLargeValues(*m_entry);
+        t_busy = false;
+    }
+    ThreadScratch(const ThreadScratch &) = delete;
+    ThreadScratch &operator=(const ThreadScratch &) = delete;
+
+    Entry *entry() const { return m_entry; }
+
+private:
+    // What is kept between lines stays small: long texts and the errors the
+    // entry shared with its origin are let go of.
+    static void letGoOfLargeValues(Entry &entry)
+    {
+        for (auto &[key, value] : entry.data) {
+            const FieldValue::Storage &storage = value.storage();
+            if (const auto *text = std::get_if<std::string>(&storage);
+                text && text->capacity() > maxLoggedTextBytes)
+                value = FieldValue(std::string());
+            else if (std::holds_alternative<std::vector<std::string>>(storage))
+                value = FieldValue(std::vector<std::string>());
+            else if (std::holds_alternative<ErrorValue>(storage))
+                value = FieldValue(ErrorValue());
+        }
+        if (entry.message.capacity() > maxLoggedTextBytes)
+            std::string().swap(entry.message);
+    }
+
+    static thread_local Entry t_entry;
+    static thread_local bool t_busy;
+    Entry *m_entry = nullptr;
+};
+
+thread_local Entry ThreadScratch::t_entry{nullptr};
+thread_local bool ThreadScratch::t_busy = false;
+
 } // namespace
 
 std::string_view levelName(Level level)
@@ -165,10 +218,21 @@ void Entry::Log(Level level, std::string message) const
 {
     if (!logger || !logger->IsLevelEnabled(level))
         return;
-    Entry logged(logger, data);
+    ThreadScratch scratch;
+    if (!scratch.entry()) {
+        Entry logged(logger, data);
+        logged.level = level;
+        logged.message = std::move(message);
+        logger->write(std::move(logged));
+        return;
+    }
+    Entry &logged = *scratch.entry();
+    logged.logger = logger;
+    logged.data = data; // reuses the storage of the fields logged before
     logged.level = level;
     logged.message = std::move(message);
-    logger->write(std::move(logged));
+    logged.time = std::chrono::system_clock::now();
+    logger->dispatch(logged);
 }
 
 // --- TextFormatter ----------------------------------------------------------
@@ -257,6 +321,11 @@ void Logger::Log(Level level, std::string message)
 void Logger::write(Entry entry)
 {
     entry.time = std::chrono::system_clock::now();
+    dispatch(entry);
+}
+
+void Logger::dispatch(const Entry &entry)
+{
     const std::shared_ptr<const Setup> setup = snapshot();
 
     const std::uint32_t bit = levelBit(entry.level);
@@ -280,16 +349,15 @@ void Logger::write(Entry entry)
 
 std::shared_ptr<const Logger::Setup> Logger::snapshot() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_setup;
+    return m_setup.load();
 }
 
 void Logger::change(const std::function<void(Setup &)> &edit)
 {
     std::lock_guard lock(m_mutex);
-    auto changed = std::make_shared<Setup>(*m_setup);
+    auto changed = std::make_shared<Setup>(*m_setup.load());
     edit(*changed);
-    m_setup = std::move(changed);
+    m_setup.store(std::move(changed));
 }
 
 void Logger::report(std::string_view text)

@@ -186,13 +186,17 @@ private:
         std::shared_ptr<Formatter> formatter;
     };
 
+    friend class Entry;
+    // Passes an entry whose time is set to hooks and output.
+    void dispatch(const Entry &entry);
     std::shared_ptr<const Setup> snapshot() const;
     void change(const std::function<void(Setup &)> &edit);
     void report(std::string_view text);
 
-    mutable std::mutex m_mutex; // guards m_setup
+    std::mutex m_mutex; // one change of m_setup at a time
     std::atomic<Level> m_level = Level::Info;
-    std::shared_ptr<const Setup> m_setup;
+    // Read at every entry from every logging thread: an atomic load, not a lock.
+    std::atomic<std::shared_ptr<const Setup>> m_setup;
     std::mutex m_outputMutex; // one line at a time on the own output and standard error
 };
 
