@@ -256,9 +256,11 @@ std::pair<std::string, ErrorValue> TextFormatter::Format(const Entry &entry) con
 // --- Logger -----------------------------------------------------------------
 
 Logger::Logger()
-    : m_setup(std::make_shared<const Setup>(
-            Setup{{}, writeToStandardError, std::make_shared<TextFormatter>()}))
-{ }
+{
+    m_setups.push_back(std::make_unique<const Setup>(
+            Setup{{}, writeToStandardError, std::make_shared<TextFormatter>()}));
+    m_setup.store(m_setups.back().get(), std::memory_order_release);
+}
 
 void Logger::SetLevel(Level level)
 {
@@ -326,38 +328,39 @@ void Logger::write(Entry entry)
 
 void Logger::dispatch(const Entry &entry)
 {
-    const std::shared_ptr<const Setup> setup = snapshot();
+    const Setup &setup = snapshot();
 
     const std::uint32_t bit = levelBit(entry.level);
-    for (const HookRegistration &registration : setup->hooks) {
+    for (const HookRegistration &registration : setup.hooks) {
         if (!(registration.levels & bit))
             continue;
         if (ErrorValue err = registration.hook->Fire(entry))
             report(std::string(hookFailurePrefix) + err.text() + '\n');
     }
 
-    if (!setup->output)
+    if (!setup.output)
         return;
-    auto [line, err] = setup->formatter->Format(entry);
+    auto [line, err] = setup.formatter->Format(entry);
     if (err) {
         report(std::string(formatFailurePrefix) + err.text() + '\n');
         return;
     }
     std::lock_guard lock(m_outputMutex);
-    setup->output(line);
+    setup.output(line);
 }
 
-std::shared_ptr<const Logger::Setup> Logger::snapshot() const
+const Logger::Setup &Logger::snapshot() const
 {
-    return m_setup.load();
+    return *m_setup.load(std::memory_order_acquire);
 }
 
 void Logger::change(const std::function<void(Setup &)> &edit)
 {
     std::lock_guard lock(m_mutex);
-    auto changed = std::make_shared<Setup>(*m_setup.load());
+    auto changed = std::make_unique<Setup>(*m_setups.back());
     edit(*changed);
-    m_setup.store(std::move(changed));
+    m_setups.push_back(std::move(changed));
+    m_setup.store(m_setups.back().get(), std::memory_order_release);
 }
 
 void Logger::report(std::string_view text)

@@ -11,6 +11,8 @@ using std::chrono::system_clock;
 
 namespace {
 
+constexpr int kLockAttemptsBeforeSleeping = 2000;
+
 // "2026-12-17T11-44-06.123": 23 characters.
 constexpr std::size_t timestampLength = 23;
 
@@ -77,7 +79,13 @@ RotatingWriter::~RotatingWriter()
 
 std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    // A write holds the lock for about a microsecond: a thread that finds it
+    // taken gets it sooner by trying again a while than by going to sleep,
+    // whose wake-up costs several microseconds.
+    for (int attempt = 0; attempt < kLockAttemptsBeforeSleeping && !lock.try_lock(); ++attempt) { }
+    if (!lock.owns_lock())
+        lock.lock();
     const auto result = writeLocked(bytes);
     const auto cleanUpAt = std::exchange(m_cleanUpRequested, std::nullopt);
     lock.unlock();
