@@ -115,9 +115,9 @@ class ThreadScratch
 public:
     ThreadScratch()
     {
-        if (!t_busy) {
+        if (!t_busy && !t_gone) {
             t_busy = true;
-            m_entry = &t_entry;
+            m_entry = &t_held.entry;
         }
     }
     ~ThreadScratch()
@@ -151,13 +151,24 @@ private:
             std::string().swap(entry.message);
     }
 
-    static thread_local Entry t_entry;
+    // Threads may log while the thread's own objects are torn down at its
+    // end (the main thread, while static objects go): from then on entries
+    // are built afresh. The flags have no destructor, so they stay readable.
+    struct Held
+    {
+        Entry entry{nullptr};
+        ~Held() { t_gone = true; }
+    };
+
+    static thread_local Held t_held;
     static thread_local bool t_busy;
+    static thread_local bool t_gone;
     Entry *m_entry = nullptr;
 };
 
-thread_local Entry ThreadScratch::t_entry{nullptr};
+thread_local ThreadScratch::Held ThreadScratch::t_held;
 thread_local bool ThreadScratch::t_busy = false;
+thread_local bool ThreadScratch::t_gone = false;
 
 } // namespace
 

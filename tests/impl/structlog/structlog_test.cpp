@@ -18,6 +18,7 @@ namespace structlog = impl::structlog;
 using structlog::Entry;
 using structlog::Level;
 using structlog::Logger;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
@@ -150,6 +151,50 @@ TEST(LoggerTest, derivedEntriesAddFieldsAndLeaveTheirOriginAlone)
     EXPECT_EQ(std::get<cairnworks::errors::ErrorValue>(hook->fired[1].data.at("error").storage())
                       .text(),
               "refused");
+}
+
+TEST(LoggerTest, eachEntryCarriesExactlyItsOwnFieldsAlsoWhenAHookLogs)
+{
+    // A hook that logs from inside Fire, as a failing hook's report might.
+    class LoggingHook : public structlog::Hook
+    {
+    public:
+        explicit LoggingHook(Logger &logger)
+            : m_logger(logger)
+        { }
+        std::vector<Level> Levels() const override { return {Level::Info}; }
+        cairnworks::errors::ErrorValue Fire(const Entry &entry) override
+        {
+            if (entry.message == "outer")
+                m_logger.WithField("nested", 1).Info("inner");
+            seen.emplace_back(entry.message, fieldKeys(entry));
+            return {};
+        }
+        std::vector<std::pair<std::string, std::string>> seen;
+
+    private:
+        static std::string fieldKeys(const Entry &entry)
+        {
+            std::string keys;
+            for (const auto &[key, value] : entry.data)
+                keys += key + ";";
+            return keys;
+        }
+        Logger &m_logger;
+    };
+    Logger logger;
+    logger.SetOutput(nullptr);
+    auto hook = std::make_shared<LoggingHook>(logger);
+    logger.AddHook(hook);
+
+    logger.WithFields({{"a", "x"}, {"b", std::string(100'000, 'y')}}).Info("outer");
+    logger.WithField("c", cairnworks::errors::New("e")).Info("later");
+    logger.Info("bare");
+    EXPECT_THAT(hook->seen,
+                ElementsAre(std::pair<std::string, std::string>{"inner", "nested;"},
+                            std::pair<std::string, std::string>{"outer", "a;b;"},
+                            std::pair<std::string, std::string>{"later", "c;"},
+                            std::pair<std::string, std::string>{"bare", ""}));
 }
 
 TEST(LoggerTest, codedErrorPartsMarshalIntoFields)
