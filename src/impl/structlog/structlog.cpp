@@ -3,6 +3,7 @@
 #include "boundedtext.h"
 #include "timeformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -104,6 +105,23 @@ void appendFieldValue(std::string &out, const FieldValue &value)
                 }
             },
             value.storage());
+}
+
+// Makes to equal from. When both have the same keys, as lines logged through
+// one entry have, values are assigned one by one, so that texts reuse the
+// storage they had.
+void assignReusingStorage(Fields &to, const Fields &from)
+{
+    const bool sameKeys = to.size() == from.size()
+            && std::equal(to.begin(), to.end(), from.begin(),
+                          [](const auto &a, const auto &b) { return a.first == b.first; });
+    if (!sameKeys) {
+        to = from;
+        return;
+    }
+    auto target = to.begin();
+    for (const auto &[key, value] : from)
+        (target++)->second = value;
 }
 
 // Every entry a thread logs is built in one entry of the thread's own, whose
@@ -239,7 +257,7 @@ void Entry::Log(Level level, std::string message) const
     }
     Entry &logged = *scratch.entry();
     logged.logger = logger;
-    logged.data = data; // reuses the storage of the fields logged before
+    assignReusingStorage(logged.data, data);
     logged.level = level;
     logged.message = std::move(message);
     logged.time = std::chrono::system_clock::now();
