@@ -112,16 +112,17 @@ void appendFieldValue(std::string &out, const FieldValue &value)
 // storage they had.
 void assignReusingStorage(Fields &to, const Fields &from)
 {
-    const bool sameKeys = to.size() == from.size()
-            && std::equal(to.begin(), to.end(), from.begin(),
-                          [](const auto &a, const auto &b) { return a.first == b.first; });
-    if (!sameKeys) {
-        to = from;
-        return;
+    if (to.size() == from.size()) {
+        auto target = to.begin();
+        for (const auto &[key, value] : from) {
+            if (target->first != key)
+                break;
+            (target++)->second = value;
+        }
+        if (target == to.end())
+            return;
     }
-    auto target = to.begin();
-    for (const auto &[key, value] : from)
-        (target++)->second = value;
+    to = from;
 }
 
 // Every entry a thread logs is built in one entry of the thread's own, whose
