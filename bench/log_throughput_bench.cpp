@@ -173,10 +173,13 @@ void BM_RotateAtSizeLimit(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         {
-            // Sparse, so the run stays quick and small on disk.
-            std::FILE *full = std::fopen((logs / "ui.log").c_str(), "wb");
-            std::fclose(full);
-            fs::resize_file(logs / "ui.log", std::uintmax_t(sizeLimitBytes));
+            // Blocks allocated like a real log's, so that deleting a backup
+            // costs what it does in use; written as one extent, so the run
+            // stays quick.
+            const int full = ::open((logs / "ui.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (full < 0 || ::posix_fallocate(full, 0, sizeLimitBytes) != 0)
+                state.SkipWithError("cannot make a full log file");
+            ::close(full);
         }
         logfile::RotatingWriter writer({
                 .filename = logs / "ui.log",
