@@ -15,7 +15,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 namespace structlog = impl::structlog;
@@ -170,10 +173,13 @@ void BM_RotateAtSizeLimit(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         {
-            // Sparse, so the run stays quick and small on disk.
-            std::FILE *full = std::fopen((logs / "ui.log").c_str(), "wb");
-            std::fclose(full);
-            fs::resize_file(logs / "ui.log", std::uintmax_t(sizeLimitBytes));
+            // Blocks allocated like a real log's, so that deleting a backup
+            // costs what it does in use; written as one extent, so the run
+            // stays quick.
+            const int full = ::open((logs / "ui.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (full < 0 || ::posix_fallocate(full, 0, sizeLimitBytes) != 0)
+                state.SkipWithError("cannot make a full log file");
+            ::close(full);
         }
         logfile::RotatingWriter writer({
                 .filename = logs / "ui.log",
@@ -192,7 +198,8 @@ void BM_RotateAtSizeLimit(benchmark::State &state)
 }
 BENCHMARK(BM_RotateAtSizeLimit)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual, and remembers the entries per second of every run.
+// Prints as usual, and remembers the entries per second of every run: the
+// median of the repetitions where there are some, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -200,20 +207,51 @@ public:
     {
         for (const Run &run : runs) {
             auto rate = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred
-                && rate != run.counters.end())
-                perSecond[{run.run_name.function_name, run.threads}] = rate->second.value;
+            if (run.error_occurred || rate == run.counters.end())
+                continue;
+            const std::pair key{run.run_name.function_name, run.threads};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[key] = rate->second.value;
+            else if (run.run_type == Run::RT_Iteration)
+                singles[key] = rate->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::pair<std::string, std::int64_t>, double> perSecond;
+    std::optional<double> perSecond(const std::string &name, std::int64_t threads) const
+    {
+        for (const auto *rates : {&medians, &singles}) {
+            if (const auto found = rates->find({name, threads}); found != rates->end())
+                return found->second;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::pair<std::string, std::int64_t>, double> medians;
+    std::map<std::pair<std::string, std::int64_t>, double> singles;
 };
+
+// The machine may be shared: by default every throughput runs a few times,
+// hook and plain write interleaved, and the ratio compares medians. Flags
+// given on the command line come later and win.
+std::vector<char *> withDefaultFlags(int argc, char **argv)
+{
+    static std::string repetitions = "--benchmark_repetitions=5";
+    static std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> arguments{argv[0], repetitions.data(), interleaving.data()};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    arguments.push_back(nullptr);
+    return arguments;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::vector<char *> arguments = withDefaultFlags(argc, argv);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -222,13 +260,13 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     for (std::int64_t threads : {1, 8}) {
-        const auto hook = reporter.perSecond.find({"BM_LogThroughHook", threads});
-        const auto plain = reporter.perSecond.find({"BM_PlainWrite", threads});
-        if (hook == reporter.perSecond.end() || plain == reporter.perSecond.end())
+        const auto hook = reporter.perSecond("BM_LogThroughHook", threads);
+        const auto plain = reporter.perSecond("BM_PlainWrite", threads);
+        if (!hook || !plain)
             continue;
         std::printf("hook / plain write, %lld thread%s: %.2f (%.0f vs %.0f entries/s)\n",
-                    static_cast<long long>(threads), threads == 1 ? "" : "s",
-                    hook->second / plain->second, hook->second, plain->second);
+                    static_cast<long long>(threads), threads == 1 ? "" : "s", *hook / *plain, *hook,
+                    *plain);
     }
     return 0;
 }

@@ -57,7 +57,7 @@ WriteOutcome writeWhole(const std::string &path, std::string_view bytes, Creatio
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (createNew ? O_EXCL : O_TRUNC);
     Descriptor fd(::open(path.c_str(), flags, kFileMode));
     if (fd.get() < 0)
-        return {failure("open", path, errno), createNew && errno == EEXIST};
+        return {failure("open", path, errno), createNew && errno == EEXIST, true};
     // The umask must not narrow the bits of a replacement file.
     if (createNew && ::fchmod(fd.get(), kFileMode) != 0)
         return {failure("chmod", path, errno)};
@@ -77,11 +77,18 @@ WriteOutcome writeWhole(const std::string &path, std::string_view bytes, Creatio
     return {};
 }
 
-std::pair<std::string, ErrorValue> readWhole(const std::string &path)
+std::pair<std::string, ErrorValue> readWhole(const std::string &path, std::uintmax_t maxBytes)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer for ever.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return {{}, failure("open", path, errno)};
+    struct stat status
+    { };
+    if (::fstat(fd.get(), &status) != 0)
+        return {{}, failure("stat", path, errno)};
+    if (!S_ISREG(status.st_mode))
+        return {{}, Plain("read " + path + ": not a regular file")};
     std::string content;
     char buffer[kReadChunkBytes];
     for (;;) {
@@ -93,15 +100,53 @@ std::pair<std::string, ErrorValue> readWhole(const std::string &path)
         }
         if (count == 0)
             break;
+        // The size seen by fstat may grow while reading: the limit holds for what is read.
+        if (content.size() + static_cast<std::size_t>(count) > maxBytes)
+            return {{}, Plain(path + " is larger than " + std::to_string(maxBytes) + " bytes")};
         content.append(buffer, static_cast<std::size_t>(count));
     }
     return {std::move(content), {}};
 }
 
-ErrorValue replace(const std::string &from, const std::string &to)
+RewriteTarget probeRewrite(const std::string &path)
 {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        return failure("rename " + from, to, errno);
+    const Descriptor fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return {};
+        return {failure("open", path, errno)};
+    }
+    struct stat status
+    { };
+    if (::fstat(fd.get(), &status) != 0)
+        return {failure("stat", path, errno)};
+    if (!S_ISREG(status.st_mode))
+        return {Plain("write " + path + ": not a regular file")};
+    return {{}, true, status.st_mode & 07777, status.st_uid, status.st_gid};
+}
+
+ErrorValue adoptAttributes(const std::string &replacement, const RewriteTarget &target)
+{
+    if (!target.exists)
+        return {};
+    // Giving a file away needs privileges most processes lack; the bits alone
+    // then still carry over. chown may clear set-id bits, so chmod follows it.
+    if (::chown(replacement.c_str(), static_cast<uid_t>(target.owner),
+                static_cast<gid_t>(target.group))
+        != 0) {
+        // Best effort: the group alone may still be ours to set.
+        [[maybe_unused]] const int ignored = ::chown(replacement.c_str(), static_cast<uid_t>(-1),
+                                                     static_cast<gid_t>(target.group));
+    }
+    if (::chmod(replacement.c_str(), static_cast<mode_t>(target.mode)) != 0)
+        return failure("chmod", replacement, errno);
+    return {};
+}
+
+ErrorValue replace(const std::string &replacement, const std::string &target, const RewriteTarget &)
+{
+    if (std::rename(replacement.c_str(), target.c_str()) != 0)
+        return failure("rename " + replacement, target, errno);
     return {};
 }
 

@@ -39,6 +39,31 @@ ErrorValue failure(std::string_view operation, const std::string &path, int erro
     return failure(operation, path, std::error_code(error, std::generic_category()));
 }
 
+ErrorValue lastFailure(std::string_view operation, const std::string &path)
+{
+    return failure(operation, path,
+                   std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+}
+
+class Handle
+{
+public:
+    explicit Handle(HANDLE handle)
+        : m_handle(handle)
+    { }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+    HANDLE get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
 class Descriptor
 {
 public:
@@ -73,7 +98,7 @@ WriteOutcome writeWhole(const std::string &path, std::string_view bytes, Creatio
             = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (createNew ? _O_EXCL : _O_TRUNC);
     Descriptor fd(::_wopen(widePath(path).c_str(), flags, _S_IREAD | _S_IWRITE));
     if (fd.get() < 0)
-        return {failure("open", path, errno), createNew && errno == EEXIST};
+        return {failure("open", path, errno), createNew && errno == EEXIST, true};
     while (!bytes.empty()) {
         const unsigned chunk = bytes.size() < kChunkBytes ? unsigned(bytes.size()) : kChunkBytes;
         const int written = ::_write(fd.get(), bytes.data(), chunk);
@@ -88,11 +113,15 @@ WriteOutcome writeWhole(const std::string &path, std::string_view bytes, Creatio
     return {};
 }
 
-std::pair<std::string, ErrorValue> readWhole(const std::string &path)
+std::pair<std::string, ErrorValue> readWhole(const std::string &path, std::uintmax_t maxBytes)
 {
     Descriptor fd(::_wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (fd.get() < 0)
         return {{}, failure("open", path, errno)};
+    // A pipe or a device (CON, NUL, COM1) may never end or may block.
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd.get()));
+    if (::GetFileType(handle) != FILE_TYPE_DISK)
+        return {{}, Plain("read " + path + ": not a regular file")};
     std::string content;
     char buffer[kChunkBytes];
     for (;;) {
@@ -101,17 +130,54 @@ std::pair<std::string, ErrorValue> readWhole(const std::string &path)
             return {{}, failure("read", path, errno)};
         if (count == 0)
             break;
+        if (content.size() + static_cast<std::size_t>(count) > maxBytes)
+            return {{}, Plain(path + " is larger than " + std::to_string(maxBytes) + " bytes")};
         content.append(buffer, static_cast<std::size_t>(count));
     }
     return {std::move(content), {}};
 }
 
-ErrorValue replace(const std::string &from, const std::string &to)
+RewriteTarget probeRewrite(const std::string &path)
 {
-    if (!::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+    // Shares everything, so that the probe itself never stands in anyone's way.
+    const Handle handle(::CreateFileW(widePath(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return {};
+        return {failure("open", path,
+                        std::error_code(static_cast<int>(error), std::system_category()))};
+    }
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK)
+        return {Plain("write " + path + ": not a regular file")};
+    RewriteTarget target;
+    target.exists = true;
+    return target;
+}
+
+ErrorValue adoptAttributes(const std::string &, const RewriteTarget &)
+{
+    // ReplaceFileW carries the target's attributes and security over.
+    return {};
+}
+
+ErrorValue replace(const std::string &replacement, const std::string &target,
+                   const RewriteTarget &existing)
+{
+    const std::wstring from = widePath(replacement);
+    const std::wstring to = widePath(target);
+    if (existing.exists) {
+        // Keeps the replaced file's attributes, access control list and owner.
+        if (!::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                            nullptr, nullptr))
+            return lastFailure("replace " + replacement, target);
+        return {};
+    }
+    if (!::MoveFileExW(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return failure("rename " + from, to,
-                       std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+        return lastFailure("rename " + replacement, target);
     return {};
 }
 

@@ -32,6 +32,26 @@ std::string temporaryPathBeside(const std::string &path)
     return path + "." + tag + kTemporarySuffix;
 }
 
+void removeQuietly(const std::string &path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(fsPath(path), ignored);
+}
+
+// The file a symbolic link at path finally names, so that the link stays;
+// path itself for anything else, a dangling link included.
+std::string linkTarget(const std::string &path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(fsPath(path), error)))
+        return path;
+    const std::filesystem::path resolved = std::filesystem::canonical(fsPath(path), error);
+    if (error)
+        return path;
+    const std::u8string text = resolved.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace
 
 bool Exists(const std::string &path)
@@ -46,28 +66,39 @@ ErrorValue NewFile(std::string_view text, const std::string &path)
     return platform::writeWhole(path, text, platform::Creation::CreateOrTruncate).error;
 }
 
-std::pair<std::string, ErrorValue> ReadFile(const std::string &path)
+std::pair<std::string, ErrorValue> ReadFile(const std::string &path, std::uintmax_t maxBytes)
 {
-    return platform::readWhole(path);
+    return platform::readWhole(path, maxBytes);
 }
 
 ErrorValue ReplaceFile(std::string_view text, const std::string &path,
                        const BeforeRename &beforeRename)
 {
+    const std::string target = linkTarget(path);
+    const platform::RewriteTarget existing = platform::probeRewrite(target);
+    if (existing.error)
+        return existing.error;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string temporary = temporaryPathBeside(path);
+        const std::string temporary = temporaryPathBeside(target);
         platform::WriteOutcome outcome
                 = platform::writeWhole(temporary, text, platform::Creation::CreateNewDurable);
         if (outcome.pathTaken)
             continue;
+        // A directory closed to new files may still hold a file open to writes.
+        if (outcome.notOpened)
+            return NewFile(text, target);
+        if (!outcome.error)
+            outcome.error = platform::adoptAttributes(temporary, existing);
         if (!outcome.error && beforeRename)
             outcome.error = beforeRename(temporary);
-        if (!outcome.error)
-            outcome.error = platform::replace(temporary, path);
-        if (outcome.error) {
-            std::error_code ignored;
-            std::filesystem::remove(fsPath(temporary), ignored);
+        if (!outcome.error && platform::replace(temporary, target, existing)) {
+            // Refused (on Windows, another process may hold the file open
+            // without sharing its deletion): write it where it stands.
+            removeQuietly(temporary);
+            return NewFile(text, target);
         }
+        if (outcome.error)
+            removeQuietly(temporary);
         return outcome.error;
     }
     return Plain("replace " + path + ": no free name for a temporary file");

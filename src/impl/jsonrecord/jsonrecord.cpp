@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -592,12 +595,51 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-void appendEscape(std::string &out, unsigned code)
+// ASCII that JSON and HTML readers both take as it is.
+constexpr bool isWrittenAsItself(unsigned char c)
+{
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+}
+
+// The same as a table: the escaping loop looks at every byte of every log line.
+constexpr auto kWrittenAsItself = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < table.size(); ++c)
+        table[c] = isWrittenAsItself(static_cast<unsigned char>(c));
+    return table;
+}();
+
+bool writtenAsItself(unsigned char c)
+{
+    return kWrittenAsItself[c];
+}
+
+// Whether all eight bytes of the word are written as themselves; may say no
+// for some that are, never yes for one that is not.
+bool allWrittenAsItself(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto hasZeroByte = [](std::uint64_t v) {
+        return (v - ones) & ~v & highs;
+    };
+    const auto hasByte = [&](unsigned char b) {
+        return hasZeroByte(word ^ (ones * b));
+    };
+    const std::uint64_t belowSpace = (word - ones * 0x20) & ~word & highs;
+    return ((word & highs) | belowSpace | hasByte('"') | hasByte('\\') | hasByte('<') | hasByte('>')
+            | hasByte('&'))
+            == 0;
+}
+
+char *writeEscape(char *out, unsigned code)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    out += "\\u";
+    *out++ = '\\';
+    *out++ = 'u';
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += hex[(code >> shift) & 0xF];
+        *out++ = hex[(code >> shift) & 0xF];
+    return out;
 }
 
 } // namespace
@@ -606,58 +648,81 @@ std::string quote(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 2);
-    out += '"';
+    appendQuoted(out, text);
+    return out;
+}
+
+void appendQuoted(std::string &out, std::string_view text)
+{
+    const std::size_t start = out.size();
+    out.resize(start + maxQuotedBytes(text.size()));
+    char *const end = writeQuoted(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char *writeQuoted(char *out, std::string_view text)
+{
+    const auto put = [&out](std::string_view bytes) {
+        std::memcpy(out, bytes.data(), bytes.size());
+        out += bytes.size();
+    };
+    *out++ = '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // Most text is written as itself: such runs go in one piece, found
+        // eight bytes at a time where possible.
+        const std::size_t runStart = i;
+        for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (!allWrittenAsItself(word))
+                break;
+        }
+        while (i < text.size() && writtenAsItself(static_cast<unsigned char>(text[i])))
+            ++i;
+        put(text.substr(runStart, i - runStart));
+        if (i == text.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
             case '"':
-                out += "\\\"";
+                put("\\\"");
                 break;
             case '\\':
-                out += "\\\\";
+                put("\\\\");
                 break;
             case '\n':
-                out += "\\n";
+                put("\\n");
                 break;
             case '\r':
-                out += "\\r";
+                put("\\r");
                 break;
             case '\t':
-                out += "\\t";
+                put("\\t");
                 break;
-            case '<':
-            case '>':
-            case '&':
-                appendEscape(out, c);
-                break;
-            default:
-                if (c < 0x20)
-                    appendEscape(out, c);
-                else
-                    out += static_cast<char>(c);
+            default: // the other control characters and "<" ">" "&"
+                out = writeEscape(out, c);
             }
             ++i;
             continue;
         }
         const std::size_t length = utf8SequenceLength(text, i);
         if (length == 0) {
-            out += kReplacementEscape;
+            put(kReplacementEscape);
             ++i;
             continue;
         }
         // U+2028 and U+2029 end lines in some readers of JSON.
         const std::string_view sequence = text.substr(i, length);
         if (sequence == "\xE2\x80\xA8")
-            out += "\\u2028";
+            put("\\u2028");
         else if (sequence == "\xE2\x80\xA9")
-            out += "\\u2029";
+            put("\\u2029");
         else
-            out += sequence;
+            put(sequence);
         i += length;
     }
-    out += '"';
+    *out++ = '"';
     return out;
 }
 

@@ -61,6 +61,20 @@ concept Record = requires
 // as its own UTF-8 bytes.
 std::string quote(std::string_view text);
 
+// quote(text) appended to out, without a string of its own.
+void appendQuoted(std::string &out, std::string_view text);
+
+// The most bytes quote(text) can take for a text of textBytes bytes: every
+// byte may become a six-byte escape, plus the two quotes.
+constexpr std::size_t maxQuotedBytes(std::size_t textBytes)
+{
+    return 6 * textBytes + 2;
+}
+
+// quote(text) written at out, which has room for maxQuotedBytes(text.size());
+// returns the end of what was written. For callers that build long lines.
+char *writeQuoted(char *out, std::string_view text);
+
 // Compact JSON of the record, keys in declaration order; an empty list is
 // written as null, an absent optional text as null.
 template<Record R>

@@ -1,7 +1,9 @@
 #include "structlog.h"
 
+#include "boundedtext.h"
 #include "timeformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -24,9 +26,11 @@ void writeToStandardError(std::string_view text)
 }
 
 // Bare when the text cannot be misread, else quoted with \ " and control
-// characters escaped.
-void appendTextValue(std::string &out, std::string_view text)
+// characters escaped; cut when it is too long.
+void appendTextValue(std::string &out, std::string_view whole)
 {
+    std::string cut;
+    const std::string_view text = boundedText(whole, cut);
     bool bare = !text.empty();
     for (unsigned char c : text) {
         if (c <= ' ' || c == '"' || c == '\\' || c == '=' || c == 0x7f) {
@@ -103,6 +107,88 @@ void appendFieldValue(std::string &out, const FieldValue &value)
             value.storage());
 }
 
+// Makes to equal from. When both have the same keys, as lines logged through
+// one entry have, values are assigned one by one, so that texts reuse the
+// storage they had.
+void assignReusingStorage(Fields &to, const Fields &from)
+{
+    if (to.size() == from.size()) {
+        auto target = to.begin();
+        for (const auto &[key, value] : from) {
+            if (target->first != key)
+                break;
+            (target++)->second = value;
+        }
+        if (target == to.end())
+            return;
+    }
+    to = from;
+}
+
+// Every entry a thread logs is built in one entry of the thread's own, whose
+// field storage is reused from line to line: copying an entry's fields into
+// fresh storage took a good part of the cost of a log line. An entry logged
+// while the thread is still writing one (from a hook) is built afresh.
+class ThreadScratch
+{
+public:
+    ThreadScratch()
+    {
+        if (!t_busy && !t_gone) {
+            t_busy = true;
+            m_entry = &t_held.entry;
+        }
+    }
+    ~ThreadScratch()
+    {
+        if (!m_entry)
+            return;
+        letGoOfLargeValues(*m_entry);
+        t_busy = false;
+    }
+    ThreadScratch(const ThreadScratch &) = delete;
+    ThreadScratch &operator=(const ThreadScratch &) = delete;
+
+    Entry *entry() const { return m_entry; }
+
+private:
+    // What is kept between lines stays small: long texts and the errors the
+    // entry shared with its origin are let go of.
+    static void letGoOfLargeValues(Entry &entry)
+    {
+        for (auto &[key, value] : entry.data) {
+            const FieldValue::Storage &storage = value.storage();
+            if (const auto *text = std::get_if<std::string>(&storage);
+                text && text->capacity() > maxLoggedTextBytes)
+                value = FieldValue(std::string());
+            else if (std::holds_alternative<std::vector<std::string>>(storage))
+                value = FieldValue(std::vector<std::string>());
+            else if (std::holds_alternative<ErrorValue>(storage))
+                value = FieldValue(ErrorValue());
+        }
+        if (entry.message.capacity() > maxLoggedTextBytes)
+            std::string().swap(entry.message);
+    }
+
+    // Threads may log while the thread's own objects are torn down at its
+    // end (the main thread, while static objects go): from then on entries
+    // are built afresh. The flags have no destructor, so they stay readable.
+    struct Held
+    {
+        Entry entry{nullptr};
+        ~Held() { t_gone = true; }
+    };
+
+    static thread_local Held t_held;
+    static thread_local bool t_busy;
+    static thread_local bool t_gone;
+    Entry *m_entry = nullptr;
+};
+
+thread_local ThreadScratch::Held ThreadScratch::t_held;
+thread_local bool ThreadScratch::t_busy = false;
+thread_local bool ThreadScratch::t_gone = false;
+
 } // namespace
 
 std::string_view levelName(Level level)
@@ -162,10 +248,21 @@ void Entry::Log(Level level, std::string message) const
 {
     if (!logger || !logger->IsLevelEnabled(level))
         return;
-    Entry logged(logger, data);
+    ThreadScratch scratch;
+    if (!scratch.entry()) {
+        Entry logged(logger, data);
+        logged.level = level;
+        logged.message = std::move(message);
+        logger->write(std::move(logged));
+        return;
+    }
+    Entry &logged = *scratch.entry();
+    logged.logger = logger;
+    assignReusingStorage(logged.data, data);
     logged.level = level;
     logged.message = std::move(message);
-    logger->write(std::move(logged));
+    logged.time = std::chrono::system_clock::now();
+    logger->dispatch(logged);
 }
 
 // --- TextFormatter ----------------------------------------------------------
@@ -189,9 +286,11 @@ std::pair<std::string, ErrorValue> TextFormatter::Format(const Entry &entry) con
 // --- Logger -----------------------------------------------------------------
 
 Logger::Logger()
-    : m_setup(std::make_shared<const Setup>(
-            Setup{{}, writeToStandardError, std::make_shared<TextFormatter>()}))
-{ }
+{
+    m_setups.push_back(std::make_unique<const Setup>(
+            Setup{{}, writeToStandardError, std::make_shared<TextFormatter>()}));
+    m_setup.store(m_setups.back().get(), std::memory_order_release);
+}
 
 void Logger::SetLevel(Level level)
 {
@@ -247,39 +346,44 @@ void Logger::Log(Level level, std::string message)
 void Logger::write(Entry entry)
 {
     entry.time = std::chrono::system_clock::now();
-    const std::shared_ptr<const Setup> setup = snapshot();
+    dispatch(entry);
+}
+
+void Logger::dispatch(const Entry &entry)
+{
+    const Setup &setup = snapshot();
 
     const std::uint32_t bit = levelBit(entry.level);
-    for (const HookRegistration &registration : setup->hooks) {
+    for (const HookRegistration &registration : setup.hooks) {
         if (!(registration.levels & bit))
             continue;
         if (ErrorValue err = registration.hook->Fire(entry))
             report(std::string(hookFailurePrefix) + err.text() + '\n');
     }
 
-    if (!setup->output)
+    if (!setup.output)
         return;
-    auto [line, err] = setup->formatter->Format(entry);
+    auto [line, err] = setup.formatter->Format(entry);
     if (err) {
         report(std::string(formatFailurePrefix) + err.text() + '\n');
         return;
     }
     std::lock_guard lock(m_outputMutex);
-    setup->output(line);
+    setup.output(line);
 }
 
-std::shared_ptr<const Logger::Setup> Logger::snapshot() const
+const Logger::Setup &Logger::snapshot() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_setup;
+    return *m_setup.load(std::memory_order_acquire);
 }
 
 void Logger::change(const std::function<void(Setup &)> &edit)
 {
     std::lock_guard lock(m_mutex);
-    auto changed = std::make_shared<Setup>(*m_setup);
+    auto changed = std::make_unique<Setup>(*m_setups.back());
     edit(*changed);
-    m_setup = std::move(changed);
+    m_setups.push_back(std::move(changed));
+    m_setup.store(m_setups.back().get(), std::memory_order_release);
 }
 
 void Logger::report(std::string_view text)

@@ -182,8 +182,10 @@ private:
         std::uint32_t levels = 0; // bit n set: fired for the level of number n
         std::shared_ptr<Hook> hook;
     };
-    // Replaced whole on every change, so that write() takes a snapshot by
-    // copying one pointer and fires hooks without holding m_mutex.
+    // Replaced whole on every change, so that write() reads the current one
+    // with one atomic load and fires hooks without holding m_mutex. Changes
+    // come during start-up only, so every set-up is kept until the logger
+    // goes: a thread may still be using the one it read.
     struct Setup
     {
         std::vector<HookRegistration> hooks;
@@ -191,13 +193,17 @@ private:
         std::shared_ptr<Formatter> formatter;
     };
 
-    std::shared_ptr<const Setup> snapshot() const;
+    friend class Entry;
+    // Passes an entry whose time is set to hooks and output.
+    void dispatch(const Entry &entry);
+    const Setup &snapshot() const;
     void change(const std::function<void(Setup &)> &edit);
     void report(std::string_view text);
 
-    mutable std::mutex m_mutex; // guards m_setup
+    std::mutex m_mutex; // guards m_setups
     std::atomic<Level> m_level = Level::Info;
-    std::shared_ptr<const Setup> m_setup;
+    std::vector<std::unique_ptr<const Setup>> m_setups; // the current one last
+    std::atomic<const Setup *> m_setup;
     std::mutex m_outputMutex; // one line at a time on the own output and standard error
 };
 

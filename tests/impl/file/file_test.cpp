@@ -9,7 +9,10 @@
 #include <random>
 #include <string>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace file = impl::file;
@@ -68,6 +71,32 @@ public:
 
 private:
     mode_t m_old;
+};
+
+// Makes permission bits bind for one scope even when the tests run as root,
+// by lowering the capabilities that bypass them; a no-op for other users.
+class PermissionsBind
+{
+public:
+    PermissionsBind()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        constexpr unsigned bypass = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        lowered[0].effective &= ~bypass;
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsBind()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
 };
 
 constexpr fs::perms kBits0644 = fs::perms::owner_read | fs::perms::owner_write
@@ -157,20 +186,122 @@ TEST_F(FileTest, ReadFileFailsForMissingFilesAndDirectories)
     }
 }
 
-TEST_F(FileTest, ReplaceFileSwapsInTheNewContentWithBits0644)
+TEST_F(FileTest, ReplaceFileSwapsInTheNewContentKeepingTheFilesBits)
 {
     const Umask strict(077);
     put(path("client.bin"), std::string(1000, 'o'));
-    fs::permissions(path("client.bin"), fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(path("client.bin"), ownerOnly);
 
     EXPECT_FALSE(file::ReplaceFile("new", path("client.bin")));
     EXPECT_EQ(contentOf(path("client.bin")), "new");
-    EXPECT_EQ(bitsOf(path("client.bin")), kBits0644);
+    EXPECT_EQ(bitsOf(path("client.bin")), ownerOnly);
     EXPECT_THAT(entries(), ElementsAre("client.bin"));
 
     EXPECT_FALSE(file::ReplaceFile("created", path("fresh")));
     EXPECT_EQ(contentOf(path("fresh")), "created");
     EXPECT_EQ(bitsOf(path("fresh")), kBits0644);
+}
+
+TEST_F(FileTest, ReplaceFileKeepsTheOwnerWhereTheProcessMaySetIt)
+{
+    constexpr uid_t otherUser = 4321;
+    constexpr gid_t otherGroup = 4322;
+    put(path("client.bin"), "old");
+    if (::chown(path("client.bin").c_str(), otherUser, otherGroup) != 0)
+        GTEST_SKIP() << "only a privileged process may give a file away";
+    EXPECT_FALSE(file::ReplaceFile("new", path("client.bin")));
+    struct stat after
+    { };
+    ASSERT_EQ(::stat(path("client.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, otherUser);
+    EXPECT_EQ(after.st_gid, otherGroup);
+    EXPECT_EQ(contentOf(path("client.bin")), "new");
+}
+
+TEST_F(FileTest, ReplaceFileRewritesASymlinksTargetAndKeepsTheLink)
+{
+    fs::create_directory(path("real"));
+    put(path("real/client.bin"), "old");
+    fs::create_symlink("real/client.bin", path("client.bin"));
+    EXPECT_FALSE(file::ReplaceFile("new", path("client.bin")));
+    EXPECT_TRUE(fs::is_symlink(path("client.bin")));
+    EXPECT_EQ(contentOf(path("real/client.bin")), "new");
+    EXPECT_THAT(entries(), ElementsAre("client.bin", "real"));
+}
+
+TEST_F(FileTest, ReplaceFileFallsBackToRewritingInPlace)
+{
+    struct Case
+    {
+        const char *what;
+        file::BeforeRename beforeRename;
+        bool directoryWritable;
+    };
+    const Case cases[] = {
+            {"no temporary file can be made beside it", {}, false},
+            {"the rename is refused",
+             [](const std::string &temporary) {
+                 fs::remove(temporary);
+                 return ErrorValue();
+             },
+             true},
+    };
+    for (const Case &c : cases) {
+        put(path("client.bin"), "old content");
+        if (!c.directoryWritable)
+            fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+        {
+            const PermissionsBind bind;
+            EXPECT_FALSE(file::ReplaceFile("new", path("client.bin"), c.beforeRename)) << c.what;
+        }
+        fs::permissions(m_dir, fs::perms::owner_all);
+        EXPECT_EQ(contentOf(path("client.bin")), "new") << c.what;
+        EXPECT_THAT(entries(), ElementsAre("client.bin")) << c.what;
+    }
+}
+
+TEST_F(FileTest, ReplaceFileLeavesAFileItMayNotWriteAlone)
+{
+    put(path("client.bin"), "old");
+    const fs::perms readOnly
+            = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(path("client.bin"), readOnly);
+    {
+        const PermissionsBind bind;
+        const ErrorValue err = file::ReplaceFile("new", path("client.bin"));
+        ASSERT_TRUE(err);
+        EXPECT_THAT(err.text(), HasSubstr(path("client.bin")));
+    }
+    EXPECT_EQ(contentOf(path("client.bin")), "old");
+    EXPECT_EQ(bitsOf(path("client.bin")), readOnly);
+    EXPECT_THAT(entries(), ElementsAre("client.bin"));
+}
+
+TEST_F(FileTest, ReadFileRefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", path("zeros"));
+    for (const std::string &p : {path("fifo"), path("zeros")}) {
+        const auto [content, err] = file::ReadFile(p, 1024);
+        ASSERT_TRUE(err) << p;
+        EXPECT_THAT(err.text(), HasSubstr(p));
+        EXPECT_THAT(err.text(), HasSubstr("not a regular file"));
+        EXPECT_TRUE(content.empty());
+    }
+}
+
+TEST_F(FileTest, ReadFileStopsAtItsLimit)
+{
+    put(path("at-limit"), std::string(1024, 'a'));
+    EXPECT_EQ(file::ReadFile(path("at-limit"), 1024),
+              std::make_pair(std::string(1024, 'a'), ErrorValue()));
+
+    put(path("beyond"), std::string(1025, 'a'));
+    const auto [content, err] = file::ReadFile(path("beyond"), 1024);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.text(), path("beyond") + " is larger than 1024 bytes");
+    EXPECT_TRUE(content.empty());
 }
 
 TEST_F(FileTest, ReplaceFileFailingHalfWayKeepsTheOldFile)

@@ -123,6 +123,26 @@ TEST(JsonRecordQuote, EscapesWhatTheWireConventionsRequire)
         EXPECT_EQ(jsonrecord::quote(c.input), c.expected) << "input: " << c.input;
 }
 
+TEST(JsonRecordQuote, EscapesTheSameAtEveryPlaceInALongText)
+{
+    // Long plain stretches are copied in whole words: a character needing an
+    // escape must be caught at any offset within them.
+    constexpr std::size_t length = 19;
+    const std::string specials[] = {"\"",   "\\",   "<",    ">",        "&",    "\n",
+                                    "\x01", "\x1f", "\x7f", "\xc3\xa9", "\xff", "\xe2\x80\xa8"};
+    for (const std::string &special : specials) {
+        const std::string alone = jsonrecord::quote(special);
+        const std::string escaped = alone.substr(1, alone.size() - 2);
+        for (std::size_t at = 0; at <= length; ++at) {
+            const std::string before(at, 'a'), after(length - at, 'b');
+            std::string appended = "x";
+            jsonrecord::appendQuoted(appended, before + special + after);
+            EXPECT_EQ(appended, "x\"" + before + escaped + after + "\"")
+                    << "offset " << at << " of " << alone;
+        }
+    }
+}
+
 TEST(JsonRecordEncode, WritesCompactJsonInDeclarationOrder)
 {
     Sample full;

@@ -1,5 +1,7 @@
 #include "impl/structlog/json_formatter.h"
 
+#include "impl/structlog/boundedtext.h"
+
 #include "cairnworks/errors/errors.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,41 @@ TEST_F(JSONFormatterTest, writesEveryLevelName)
                {Level::Trace, "trace"}};
     for (const auto &[level, name] : cases)
         EXPECT_EQ(format(entry({}, level)).rfind("{\"level\":\"" + name + "\",", 0), 0u) << name;
+}
+
+TEST_F(JSONFormatterTest, cutsLongTextsWhereverTheyStandAndSaysSo)
+{
+    constexpr std::size_t bound = structlog::maxLoggedTextBytes;
+    constexpr std::size_t flood = 15'000'000;
+    const std::string huge(flood, 'e');
+    const std::string cut = std::string(bound, 'e') + " [cut from 15000000 bytes]";
+    // A cut never splits a character: "\xc3\xa9" straddles the bound here.
+    const std::string straddling = std::string(bound - 1, 'a') + "\xc3\xa9" + "tail";
+    const std::string straddlingCut
+            = std::string(bound - 1, 'a') + " [cut from " + std::to_string(bound + 5) + " bytes]";
+    struct Case
+    {
+        const char *where;
+        Entry logged;
+        std::string expected;
+    };
+    const Case cases[] = {
+            {"a text field", entry({{"a", huge}}), R"({"a":")" + cut + R"(",)" + fixedKeys + "}\n"},
+            {"an error", entry({{"error", cairnworks::errors::New(huge)}}),
+             R"({"error":")" + cut + R"(",)" + fixedKeys + "}\n"},
+            {"a list", entry({{"a", std::vector<std::string>{"short", huge}}}),
+             R"({"a":["short",")" + cut + R"("],)" + fixedKeys + "}\n"},
+            {"the message", entry({}, Level::Info, huge),
+             R"({"level":"info","msg":")" + cut
+                     + R"(","time":"2026-12-17T11:44:06Z"})"
+                       "\n"},
+            {"a character at the bound", entry({{"a", straddling}}),
+             R"({"a":")" + straddlingCut + R"(",)" + fixedKeys + "}\n"},
+            {"a text at the bound", entry({{"a", std::string(bound, 'e')}}),
+             R"({"a":")" + std::string(bound, 'e') + R"(",)" + fixedKeys + "}\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(format(c.logged), c.expected) << c.where;
 }
 
 TEST_F(JSONFormatterTest, failsWithoutOutputOnNumbersJSONCannotHold)

@@ -1,4 +1,6 @@
 #include "impl/structlog/structlog.h"
+
+#include "impl/structlog/boundedtext.h"
 #include "impl/structlog/timeformat.h"
 
 #include "cairnworks/errors/code.h"
@@ -16,6 +18,7 @@ namespace structlog = impl::structlog;
 using structlog::Entry;
 using structlog::Level;
 using structlog::Logger;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
@@ -150,6 +153,50 @@ TEST(LoggerTest, derivedEntriesAddFieldsAndLeaveTheirOriginAlone)
               "refused");
 }
 
+TEST(LoggerTest, eachEntryCarriesExactlyItsOwnFieldsAlsoWhenAHookLogs)
+{
+    // A hook that logs from inside Fire, as a failing hook's report might.
+    class LoggingHook : public structlog::Hook
+    {
+    public:
+        explicit LoggingHook(Logger &logger)
+            : m_logger(logger)
+        { }
+        std::vector<Level> Levels() const override { return {Level::Info}; }
+        cairnworks::errors::ErrorValue Fire(const Entry &entry) override
+        {
+            if (entry.message == "outer")
+                m_logger.WithField("nested", 1).Info("inner");
+            seen.emplace_back(entry.message, fieldKeys(entry));
+            return {};
+        }
+        std::vector<std::pair<std::string, std::string>> seen;
+
+    private:
+        static std::string fieldKeys(const Entry &entry)
+        {
+            std::string keys;
+            for (const auto &[key, value] : entry.data)
+                keys += key + ";";
+            return keys;
+        }
+        Logger &m_logger;
+    };
+    Logger logger;
+    logger.SetOutput(nullptr);
+    auto hook = std::make_shared<LoggingHook>(logger);
+    logger.AddHook(hook);
+
+    logger.WithFields({{"a", "x"}, {"b", std::string(100'000, 'y')}}).Info("outer");
+    logger.WithField("c", cairnworks::errors::New("e")).Info("later");
+    logger.Info("bare");
+    EXPECT_THAT(hook->seen,
+                ElementsAre(std::pair<std::string, std::string>{"inner", "nested;"},
+                            std::pair<std::string, std::string>{"outer", "a;b;"},
+                            std::pair<std::string, std::string>{"later", "c;"},
+                            std::pair<std::string, std::string>{"bare", ""}));
+}
+
 TEST(LoggerTest, codedErrorPartsMarshalIntoFields)
 {
     structlog::Fields fields;
@@ -204,6 +251,9 @@ TEST(TextFormatterTest, writesOneReadableLineWithFieldsInKeyOrder)
             {-1.5, "-1.5"},
             {true, "true"},
             {cairnworks::errors::New("no route"), "\"no route\""},
+            {std::string(15'000'000, 'e'),
+             "\"" + std::string(structlog::maxLoggedTextBytes, 'e')
+                     + " [cut from 15000000 bytes]\""},
     };
     for (const Case &c : cases) {
         Entry entry(nullptr, {{"b", c.value}, {"a", 1}});

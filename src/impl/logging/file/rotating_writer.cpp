@@ -11,6 +11,8 @@ using std::chrono::system_clock;
 
 namespace {
 
+constexpr int kLockAttemptsBeforeSleeping = 2000;
+
 // "2026-12-17T11-44-06.123": 23 characters.
 constexpr std::size_t timestampLength = 23;
 
@@ -77,7 +79,23 @@ RotatingWriter::~RotatingWriter()
 
 std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    // A write holds the lock for about a microsecond: a thread that finds it
+    // taken gets it sooner by trying again a while than by going to sleep,
+    // whose wake-up costs several microseconds.
+    for (int attempt = 0; attempt < kLockAttemptsBeforeSleeping && !lock.try_lock(); ++attempt) { }
+    if (!lock.owns_lock())
+        lock.lock();
+    const auto result = writeLocked(bytes);
+    const auto cleanUpAt = std::exchange(m_cleanUpRequested, std::nullopt);
+    lock.unlock();
+    if (cleanUpAt)
+        startCleanUp(*cleanUpAt);
+    return result;
+}
+
+std::pair<std::size_t, ErrorValue> RotatingWriter::writeLocked(std::string_view bytes)
+{
     const auto length = static_cast<std::int64_t>(bytes.size());
     if (length > m_settings.maxSizeBytes) {
         return {0,
@@ -85,18 +103,21 @@ std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
                                           + " exceeds maximum file size "
                                           + std::to_string(m_settings.maxSizeBytes))};
     }
-    if (!m_file) {
+    if (!m_file.isOpen()) {
         if (ErrorValue err = openExistingOrNew(bytes.size()))
             return {0, err};
     } else if (m_size + length > m_settings.maxSizeBytes) {
         if (ErrorValue err = rotate())
             return {0, err};
     }
-    m_file->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    m_file->flush();
-    if (!*m_file) {
-        // Reopening at the next write also re-reads the size of what did land.
+    if (!m_file.write(bytes)) {
+        // A full disk may have taken part of the line: cut the file back to
+        // where it began, so that every line stays whole. Reopening at the
+        // next write re-reads the size of what is left.
+        const std::int64_t lineStart = m_size;
         closeFile();
+        std::error_code ec;
+        fs::resize_file(m_settings.filename, static_cast<std::uintmax_t>(lineStart), ec);
         return {0, cairnworks::errors::Plain("cannot write " + m_settings.filename.string())};
     }
     m_size += length;
@@ -105,8 +126,11 @@ std::pair<std::size_t, ErrorValue> RotatingWriter::Write(std::string_view bytes)
 
 void RotatingWriter::Close()
 {
-    std::lock_guard lock(m_mutex);
-    closeFile();
+    {
+        std::lock_guard lock(m_mutex);
+        closeFile();
+    }
+    waitForCleanUp();
 }
 
 fs::path RotatingWriter::backupName(system_clock::time_point time) const
@@ -130,10 +154,10 @@ ErrorValue RotatingWriter::openExistingOrNew(std::size_t writeLength)
         return openNew();
     if (static_cast<std::int64_t>(size + writeLength) > m_settings.maxSizeBytes)
         return rotate();
-    if (ErrorValue err = openStream(std::ios::app))
+    if (ErrorValue err = openFile(false))
         return err;
     m_size = static_cast<std::int64_t>(size);
-    removeOldBackups();
+    requestCleanUp();
     return {};
 }
 
@@ -153,22 +177,17 @@ ErrorValue RotatingWriter::openNew()
         if (ec)
             return failure("cannot rotate", m_settings.filename, ec);
     }
-    if (ErrorValue err = openStream(std::ios::trunc))
+    if (ErrorValue err = openFile(true))
         return err;
     m_size = 0;
-    removeOldBackups();
+    requestCleanUp();
     return {};
 }
 
-ErrorValue RotatingWriter::openStream(std::ios::openmode mode)
+ErrorValue RotatingWriter::openFile(bool truncate)
 {
-    auto stream = std::make_unique<std::ofstream>();
-    // Unbuffered: every write goes to the file at once, in one piece.
-    stream->rdbuf()->pubsetbuf(nullptr, 0);
-    stream->open(m_settings.filename, mode | std::ios::out | std::ios::binary);
-    if (!stream->is_open())
+    if (!m_file.open(m_settings.filename, truncate))
         return cairnworks::errors::Plain("cannot open " + m_settings.filename.string());
-    m_file = std::move(stream);
     return {};
 }
 
@@ -180,16 +199,60 @@ ErrorValue RotatingWriter::rotate()
 
 void RotatingWriter::closeFile()
 {
-    if (m_file)
-        m_file->close();
-    m_file.reset();
+    m_file.close();
     m_size = 0;
 }
 
-void RotatingWriter::removeOldBackups()
+void RotatingWriter::requestCleanUp()
 {
-    if (m_settings.maxBackups <= 0 && m_settings.maxAge.count() <= 0)
-        return;
+    if (m_settings.maxBackups > 0 || m_settings.maxAge.count() > 0)
+        m_cleanUpRequested = m_settings.clock();
+}
+
+void RotatingWriter::startCleanUp(system_clock::time_point now)
+{
+    std::lock_guard lock(m_cleanUpMutex);
+    m_cleanUpDue = now;
+    if (m_cleaning)
+        return; // the running clean-up takes the newer time along
+    // A finished clean-up has left the lock for good: joining it is quick.
+    if (m_cleaner.joinable())
+        m_cleaner.join();
+    m_cleaning = true;
+    try {
+        m_cleaner = std::thread([this] { cleanUpWhileDue(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: clean up here rather than not at all.
+        m_cleaning = false;
+        m_cleanUpDue.reset();
+        removeOldBackups(now);
+    }
+}
+
+void RotatingWriter::cleanUpWhileDue()
+{
+    std::unique_lock lock(m_cleanUpMutex);
+    while (m_cleanUpDue) {
+        const system_clock::time_point now = *std::exchange(m_cleanUpDue, std::nullopt);
+        lock.unlock();
+        removeOldBackups(now);
+        lock.lock();
+    }
+    m_cleaning = false;
+    m_cleanUpIdle.notify_all();
+}
+
+void RotatingWriter::waitForCleanUp()
+{
+    std::unique_lock lock(m_cleanUpMutex);
+    m_cleanUpIdle.wait(lock, [this] { return !m_cleaning; });
+    if (m_cleaner.joinable())
+        m_cleaner.join();
+}
+
+// Reads only what does not change after construction, so it needs no lock.
+void RotatingWriter::removeOldBackups(system_clock::time_point now) const
+{
     fs::path directory = m_settings.filename.parent_path();
     if (directory.empty())
         directory = ".";
@@ -210,14 +273,14 @@ void RotatingWriter::removeOldBackups()
     std::sort(backups.begin(), backups.end(),
               [](const auto &a, const auto &b) { return a.first > b.first; });
 
-    const auto cutoff = m_settings.clock() - m_settings.maxAge;
+    const auto cutoff = now - m_settings.maxAge;
     std::size_t kept = 0;
     for (const auto &[time, path] : backups) {
         const bool tooOld = m_settings.maxAge.count() > 0 && time < cutoff;
         const bool beyondCount = m_settings.maxBackups > 0
                 && kept >= static_cast<std::size_t>(m_settings.maxBackups);
         if (tooOld || beyondCount)
-            fs::remove(path, ec);
+            m_settings.removeFile(path);
         else
             ++kept;
     }

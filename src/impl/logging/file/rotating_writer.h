@@ -1,17 +1,20 @@
 #pragma once
 
+#include "impl/logging/file/appendfile.h"
+
 #include "cairnworks/errors/error_value.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace impl::logging::file {
@@ -29,12 +32,19 @@ struct RotatingWriterSettings
     std::function<std::chrono::system_clock::time_point()> clock = [] {
         return std::chrono::system_clock::now();
     };
+    // Deletes one rotated file; tests hold it up to show that nobody waits for it.
+    std::function<void(const std::filesystem::path &)> removeFile = [](const auto &path) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    };
 };
 
 // A log file that rotates by size and keeps a limited number of recent rotated
 // files. Opened at the first write (appending to an existing file, else
 // creating it and its directory). Writes and rotations are serialised under
 // the writer's own lock, so concurrent writes land whole and in one piece each.
+// Rotated files are cleaned up on a thread of the writer's own, outside that
+// lock: deleting 50 MB files takes long enough to stall the logging threads.
 class RotatingWriter
 {
 public:
@@ -48,7 +58,8 @@ public:
     // next write opens the file anew.
     std::pair<std::size_t, ErrorValue> Write(std::string_view bytes);
 
-    // Closes the file; the next write opens it again.
+    // Closes the file and waits for a clean-up under way; the next write
+    // opens the file again.
     void Close();
 
     // The name a file rotated at the given time receives:
@@ -62,17 +73,30 @@ public:
 private:
     ErrorValue openExistingOrNew(std::size_t writeLength);
     ErrorValue openNew();
-    ErrorValue openStream(std::ios::openmode mode);
+    ErrorValue openFile(bool truncate);
+    std::pair<std::size_t, ErrorValue> writeLocked(std::string_view bytes);
     ErrorValue rotate();
-    void removeOldBackups();
     void closeFile();
+    void requestCleanUp();
+    void startCleanUp(std::chrono::system_clock::time_point now);
+    void cleanUpWhileDue();
+    void waitForCleanUp();
+    void removeOldBackups(std::chrono::system_clock::time_point now) const;
 
     const RotatingWriterSettings m_settings;
     const std::string m_prefix; // "ui-"
     const std::string m_extension; // ".log"
     std::mutex m_mutex;
-    std::unique_ptr<std::ofstream> m_file;
+    AppendFile m_file;
     std::int64_t m_size = 0;
+    // The time of a clean-up asked for under m_mutex, started once it is released.
+    std::optional<std::chrono::system_clock::time_point> m_cleanUpRequested;
+
+    std::mutex m_cleanUpMutex; // guards the members below
+    std::condition_variable m_cleanUpIdle;
+    std::optional<std::chrono::system_clock::time_point> m_cleanUpDue;
+    bool m_cleaning = false;
+    std::thread m_cleaner;
 };
 
 } // namespace impl::logging::file

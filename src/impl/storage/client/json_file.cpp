@@ -3,9 +3,6 @@
 #include "impl/file/utils.h"
 #include "impl/jsonrecord/jsonrecord.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace impl::storage::client {
 
 namespace {
@@ -24,15 +21,7 @@ std::pair<Information, ErrorValue> dbClient::Read() const
     if (!file::Exists(m_path))
         return {{}, New("Client database [" + m_path + "] not found")};
 
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(
-            std::filesystem::path(std::u8string(m_path.begin(), m_path.end())), sizeError);
-    if (!sizeError && size > kMaxDatabaseBytes)
-        return {{},
-                New("Client database [" + m_path + "] is larger than "
-                    + std::to_string(kMaxDatabaseBytes) + " bytes")};
-
-    auto [content, readError] = file::ReadFile(m_path);
+    auto [content, readError] = file::ReadFile(m_path, kMaxDatabaseBytes);
     if (readError)
         return {{}, readError};
     Information information;

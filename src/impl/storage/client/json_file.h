@@ -21,7 +21,7 @@ using cairnworks::errors::ErrorValue;
 inline constexpr const char *kDatabaseFileName = "client.bin";
 
 // The store holds a few short texts; anything larger is not a store and is
-// refused before it is read into memory.
+// refused once this much was read.
 inline constexpr std::uintmax_t kMaxDatabaseBytes = 1024 * 1024;
 
 class dbClient
@@ -34,12 +34,15 @@ public:
     explicit dbClient(std::string path, FileWriter writeFile = replaceWhole);
 
     // The stored record. Fails with "Client database [path] not found" when
-    // the path is missing or a directory; otherwise with the file system's or
-    // the decoder's error, the record then filled as far as it was decoded.
+    // the path is missing or a directory; with the file system's error when it
+    // is no regular file (a pipe, a device) or holds more than
+    // kMaxDatabaseBytes; otherwise with the decoder's error, the record then
+    // filled as far as it was decoded.
     std::pair<Information, ErrorValue> Read() const;
 
     // Stores the record as compact JSON, keys in declaration order, in place
-    // of the whole file: a failure leaves the previous file as it was.
+    // of the whole file: a failure leaves the previous file as it was, except
+    // where the file can only be rewritten in place (see file::ReplaceFile).
     ErrorValue Write(const Information &information) const;
 
 private:

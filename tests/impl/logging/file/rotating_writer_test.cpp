@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <future>
 #include <set>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -145,6 +149,7 @@ TEST_F(RotatingWriterTest, keepsOnlyTheNewestBackups)
         backups.push_back(backup(now));
         write(writer, std::string(4, char('0' + i)));
     }
+    writer.Close();
     // The eighth rotation deleted the oldest rotated file.
     std::vector<std::string> expected(backups.begin() + 1, backups.end());
     expected.push_back("ui.log");
@@ -168,11 +173,13 @@ TEST_F(RotatingWriterTest, deletesBackupsOlderThanTheMaximumAgeAtOpenAndRotation
 
     RotatingWriter writer(settings(4, 7, 24h));
     write(writer, "open");
+    writer.Close();
     EXPECT_FALSE(fs::exists(logs / stale));
     EXPECT_TRUE(fs::exists(logs / recent));
 
     now += 2h; // "recent" is now 25 hours old
     write(writer, "rota");
+    writer.Close();
     EXPECT_FALSE(fs::exists(logs / recent));
     EXPECT_TRUE(fs::exists(logs / backup(now)));
     for (const std::string &name : foreign)
@@ -195,6 +202,87 @@ TEST_F(RotatingWriterTest, losesOnlyTheLinesThatCannotBeWrittenAndRetries)
     fs::remove(logs);
     write(writer, "kept\n");
     EXPECT_EQ(readFile(logs / "ui.log"), "kept\n");
+}
+
+TEST_F(RotatingWriterTest, deletesOldBackupsWithoutHoldingUpTheWriter)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> deleted = false;
+    RotatingWriterSettings s = settings(4, 1);
+    s.removeFile = [released, &deleted](const fs::path &path) {
+        // Bounded only so that a writer that does wait fails instead of hanging.
+        released.wait_for(10s);
+        fs::remove(path);
+        deleted = true;
+    };
+    RotatingWriter writer(std::move(s));
+    write(writer, "0000");
+    now += 1s;
+    const std::string first = backup(now);
+    write(writer, "1111");
+    now += 1s;
+    write(writer, "2222"); // the second rotated file puts the first beyond the count
+    EXPECT_FALSE(deleted);
+    now += 1s;
+    write(writer, "3333");
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(readFile(logs / "ui.log"), "3333");
+
+    release.set_value();
+    writer.Close(); // waits for the clean-up
+    EXPECT_TRUE(deleted);
+    EXPECT_THAT(fileNames(logs), ElementsAre(backup(now), "ui.log"));
+    EXPECT_FALSE(fs::exists(logs / first));
+}
+
+// Caps the size of any file this process writes, as a full disk would, for
+// one scope; the signal that passing the cap raises is ignored meanwhile.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit capped{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(RotatingWriterTest, aWriteThatFillsTheDiskLeavesNoFragment)
+{
+    constexpr rlim_t capBytes = 1000;
+    RotatingWriter writer(settings(1'000'000));
+    std::vector<std::string> landed;
+    const auto line = [](int n) {
+        return "{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(300, 'x') + "\"}";
+    };
+    int n = 0;
+    {
+        const FileSizeCap full(capBytes);
+        for (bool failed = false; !failed; ++n) {
+            failed = bool(writer.Write(line(n) + "\n").second);
+            if (!failed)
+                landed.push_back(line(n));
+        }
+        // Still full: the next attempts fail too, and leave nothing either.
+        EXPECT_TRUE(writer.Write(line(n++) + "\n").second);
+    }
+    ASSERT_FALSE(landed.empty());
+    write(writer, line(n) + "\n");
+    landed.push_back(line(n));
+    EXPECT_EQ(logging_test::readLines(logs / "ui.log"), landed);
+    EXPECT_TRUE(readFile(logs / "ui.log").ends_with("}\n"));
 }
 
 TEST_F(RotatingWriterTest, writesConcurrentLinesWholeAcrossRotations)

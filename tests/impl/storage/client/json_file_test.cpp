@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +165,34 @@ TEST_F(ClientStoreTest, BadContentGivesAClearErrorAndLeavesTheFileAlone)
         ASSERT_TRUE(err) << c.what;
         EXPECT_THAT(err.text(), HasSubstr(c.mentions)) << c.what;
         EXPECT_EQ(stored(), c.content) << c.what;
+    }
+}
+
+TEST_F(ClientStoreTest, SomethingOtherThanAFileIsAnUnreadableStore)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const std::string &)> make;
+    };
+    const Case cases[] = {
+            {"a named pipe",
+             [](const std::string &p) {
+                 ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+             }},
+            {"a link to an endless device",
+             [](const std::string &p) {
+                 fs::create_symlink("/dev/zero", p);
+             }},
+    };
+    const client::dbClient db = client::NewJSONFileDatabase(storePath());
+    for (const Case &c : cases) {
+        fs::remove(storePath());
+        c.make(storePath());
+        const auto [information, err] = db.Read();
+        ASSERT_TRUE(err) << c.what;
+        EXPECT_THAT(err.text(), HasSubstr("not a regular file")) << c.what;
+        EXPECT_EQ(information, Information{}) << c.what;
     }
 }
 

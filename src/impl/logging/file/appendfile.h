@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace impl::logging::file {
+
+// A file opened for appending, whose every write goes to the system in one
+// call without a stream's buffering in between; one source per platform.
+class AppendFile
+{
+public:
+    AppendFile() = default;
+    ~AppendFile();
+    AppendFile(const AppendFile &) = delete;
+    AppendFile &operator=(const AppendFile &) = delete;
+
+    // Opens path for appending, creating it when missing; truncate empties an
+    // existing file first. False when it cannot be opened.
+    bool open(const std::filesystem::path &path, bool truncate);
+    bool isOpen() const { return m_handle != kClosed; }
+    // Writes all of bytes at the end of the file; false when that failed,
+    // part of them may then have landed.
+    bool write(std::string_view bytes);
+    void close();
+
+private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t m_handle = kClosed; // a descriptor on POSIX, a HANDLE on Windows
+};
+
+} // namespace impl::logging::file
