@@ -1,12 +1,16 @@
-// The start-up baseline: the least a Qt Quick program does to show a window
-// of the application's size, drawn by the same scene-graph renderer.
+// The baseline of the start-up and render benchmarks: the least a Qt Quick
+// program does to show a window of the application's size, drawn by the same
+// scene-graph renderer. With --turning, a square turns in it at every frame
+// the renderer can make: the cost of one frame of a minimal window.
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
+#include <cstring>
+
 namespace {
 
-constexpr const char *document = R"(
+constexpr const char *stillDocument = R"(
 import QtQuick 2.15
 import QtQuick.Window 2.15
 
@@ -19,12 +23,38 @@ Window {
 }
 )";
 
+constexpr const char *turningDocument = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+
+Window {
+    width: 670
+    height: 524
+    visible: true
+    title: "baseline"
+    Rectangle { anchors.fill: parent; color: "white" }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        color: "#2074BA"
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1500
+            loops: Animation.Infinite
+        }
+    }
+}
+)";
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    const bool turning = argc > 1 && std::strcmp(argv[1], "--turning") == 0;
     QQmlApplicationEngine engine;
-    engine.loadData(QByteArray(document));
+    engine.loadData(QByteArray(turning ? turningDocument : stillDocument));
     return app.exec();
 }
