@@ -4,8 +4,8 @@ import QtQuick.Window 2.12
 // A turning image; its user chooses the picture.
 //
 // It turns in steps, not at every frame the renderer can make: a turn takes
-// turnMs in stepsPerTurn steps, so the window redraws about 13 times a second
-// for it, which still reads as turning. Every spinner takes its angle from the
+// turnMs in stepsPerTurn steps, so the window redraws 12 times a second for
+// it, which still reads as turning and costs a tenth of the frames. Every spinner takes its angle from the
 // same clock and steps on the same instants, so several turning at once cost
 // the frames of one.
 Image {
@@ -19,8 +19,8 @@ Image {
     property int size: Spinner.Sizes.Default
 
     readonly property int turnMs: 1500
-    readonly property int stepsPerTurn: 20
-    readonly property int stepMs: turnMs / stepsPerTurn
+    readonly property int stepsPerTurn: 18
+    readonly property real stepMs: turnMs / stepsPerTurn
 
     // Nothing turns while nobody can see it. An item stays visible when its
     // window hides (in the tray) or is minimised, so the window is asked too.
@@ -38,7 +38,7 @@ Image {
             return;
         }
         const now = Date.now();
-        stepTimer.interval = Math.max(1, (Math.round(now / stepMs) + 1) * stepMs - now);
+        stepTimer.interval = Math.max(1, Math.ceil((Math.round(now / stepMs) + 1) * stepMs - now));
         stepTimer.restart();
     }
 

@@ -11,7 +11,7 @@ Item {
     width: 670
     height: 524
 
-    readonly property int stepDegrees: 18
+    readonly property int stepDegrees: 20
 
     Component {
         id: spinnerComponent
