@@ -1,7 +1,8 @@
 // Preloaded into a program under measurement, it watches the buffer swaps,
 // that is the frames the program's windows present:
-// - the first one is stamped with the monotonic clock (nanoseconds) into the
-//   file named by TREVOLIN_FIRST_FRAME_FILE;
+// - the first one is stamped into the file named by TREVOLIN_FIRST_FRAME_FILE:
+//   the monotonic clock and the CPU time the whole process had used by then,
+//   both in nanoseconds, on one line;
 // - every one is counted in the file named by TREVOLIN_FRAME_COUNT_FILE, an
 //   unsigned 64-bit count in the machine's byte order that the benchmark
 //   reads while the program runs (the file is mapped, so a frame costs one
@@ -30,12 +31,16 @@ void stampFirst()
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     const char *path = std::getenv("TREVOLIN_FIRST_FRAME_FILE");
     if (!path)
         return;
+    const auto ns = [](const timespec &t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
     if (std::FILE *out = std::fopen(path, "w")) {
-        std::fprintf(out, "%lld\n",
-                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fprintf(out, "%lld %lld\n", ns(now), ns(cpu));
         std::fclose(out);
     }
 }
