@@ -18,7 +18,6 @@ tray). Run it on a display with a tray host, in a network namespace of its
 own (the engine's port is fixed); see the README for the command.
 """
 
-import argparse
 import ctypes
 import json
 import os
@@ -168,13 +167,7 @@ def run_baseline(args, turning):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--baseline", required=True)
-    parser.add_argument("--preload", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    parser.add_argument("--runs", type=int, default=3)
+    parser = startup_bench.program_arguments(runs=3)
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char *stillDocument = R"(
+// The window, still; --turning adds the square before the closing brace.
+constexpr const char *window = R"(
 import QtQuick 2.15
 import QtQuick.Window 2.15
 
@@ -20,19 +21,9 @@ Window {
     visible: true
     title: "baseline"
     Rectangle { anchors.fill: parent; color: "white" }
-}
 )";
 
-constexpr const char *turningDocument = R"(
-import QtQuick 2.15
-import QtQuick.Window 2.15
-
-Window {
-    width: 670
-    height: 524
-    visible: true
-    title: "baseline"
-    Rectangle { anchors.fill: parent; color: "white" }
+constexpr const char *turningSquare = R"(
     Rectangle {
         anchors.centerIn: parent
         width: 24
@@ -45,7 +36,6 @@ Window {
             loops: Animation.Infinite
         }
     }
-}
 )";
 
 } // namespace
@@ -55,6 +45,9 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const bool turning = argc > 1 && std::strcmp(argv[1], "--turning") == 0;
     QQmlApplicationEngine engine;
-    engine.loadData(QByteArray(turning ? turningDocument : stillDocument));
+    QByteArray document(window);
+    if (turning)
+        document += turningSquare;
+    engine.loadData(document + "}\n");
     return app.exec();
 }

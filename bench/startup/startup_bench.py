@@ -72,15 +72,18 @@ def stop_engines(workdir):
         os.kill(pid, signal.SIGKILL)
 
 
-def main():
+def program_arguments(runs):
+    """The options naming the programs under measurement (as CMake's generated
+    script passes them) and the number of runs."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--baseline", required=True)
-    parser.add_argument("--preload", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    parser.add_argument("--runs", type=int, default=5)
-    args = parser.parse_args()
+    for program in ("app", "baseline", "preload", "engine", "favicon"):
+        parser.add_argument(f"--{program}", required=True)
+    parser.add_argument("--runs", type=int, default=runs)
+    return parser
+
+
+def main():
+    args = program_arguments(runs=5).parse_args()
 
     host = desktop.TrayHost()
     results = {"application": [], "baseline": []}
