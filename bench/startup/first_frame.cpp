@@ -59,8 +59,8 @@ std::atomic<std::uint64_t> *frameCount()
         if (fd < 0)
             return;
         if (ftruncate(fd, sizeof(std::uint64_t)) == 0) {
-            void *memory = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE,
-                                MAP_SHARED, fd, 0);
+            void *memory = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED,
+                                fd, 0);
             if (memory != MAP_FAILED)
                 count = static_cast<std::atomic<std::uint64_t> *>(memory);
         }

@@ -5,7 +5,7 @@ import QtQuick.Window 2.12
 //
 // It turns in steps, not at every frame the renderer can make: a turn takes
 // turnMs in stepsPerTurn steps, so the window redraws 12 times a second for
-// it, which still reads as turning and costs a tenth of the frames. Every spinner takes its angle from the
+// it, which still reads as turning. Every spinner takes its angle from the
 // same clock and steps on the same instants, so several turning at once cost
 // the frames of one.
 Image {
