@@ -59,15 +59,63 @@ endforeach()
 _trevolin_qrc_entry(_entry "qml/lib/analytics-settings.js" "${_ui_generated_dir}/analytics-settings.js")
 string(APPEND _qrc_body "${_entry}")
 
-file(CONFIGURE OUTPUT ${_ui_generated_dir}/ui.qrc @ONLY
-    CONTENT "<!DOCTYPE RCC>
+# Two copies of one tree: rcc compiles ui_sources.qrc into the executable;
+# ui.qrc names the tree for the ahead-of-time compiler below, whose loader
+# registers the compiled documents and then initialises ui_sources.
+foreach(_qrc ui ui_sources)
+    file(CONFIGURE OUTPUT ${_ui_generated_dir}/${_qrc}.qrc @ONLY
+        CONTENT "<!DOCTYPE RCC>
 <RCC version=\"1.0\">
     <qresource prefix=\"/\">
 ${_qrc_body}    </qresource>
 </RCC>
 ")
+endforeach()
 
-qt5_add_resources(_ui_rcc_sources ${_ui_generated_dir}/ui.qrc
+qt5_add_resources(_ui_rcc_sources ${_ui_generated_dir}/ui_sources.qrc
     OPTIONS --format-version 3 --compress-algo zlib)
-add_library(ui_resources OBJECT ${_ui_rcc_sources})
-target_link_libraries(ui_resources PUBLIC Qt5::Core)
+
+# Every QML and JavaScript document is also compiled ahead of time
+# (qmlcachegen, Qt's Quick Compiler): the engine takes the compiled form from
+# the executable instead of parsing and compiling each document at start-up.
+# The sources stay in the tree, so directory imports still list them and a
+# document is found at the same "qrc:/" address; the compiled form is looked
+# up first, through the cache hook that the generated loader registers.
+get_target_property(_ui_rcc Qt5::rcc IMPORTED_LOCATION)
+get_filename_component(_ui_qt_bin_dir ${_ui_rcc} DIRECTORY)
+find_program(QMLCACHEGEN qmlcachegen HINTS ${_ui_qt_bin_dir} NO_DEFAULT_PATH REQUIRED)
+
+set(_ui_documents "")
+foreach(_file IN LISTS _ui_files)
+    if(_file MATCHES "\\.(qml|js)$")
+        list(APPEND _ui_documents "${PROJECT_SOURCE_DIR}/${_file}")
+    endif()
+endforeach()
+list(APPEND _ui_documents "${_ui_generated_dir}/analytics-settings.js")
+
+set(_ui_compiled_sources "")
+foreach(_document IN LISTS _ui_documents)
+    file(RELATIVE_PATH _relative ${PROJECT_SOURCE_DIR} ${_document})
+    string(MAKE_C_IDENTIFIER "${_relative}" _name)
+    set(_compiled ${_ui_generated_dir}/qmlcache/${_name}.cpp)
+    add_custom_command(OUTPUT ${_compiled}
+        COMMAND ${QMLCACHEGEN} --resource=${_ui_generated_dir}/ui.qrc ${_document} -o ${_compiled}
+        DEPENDS ${_document} ${_ui_generated_dir}/ui.qrc
+        COMMENT "Compiling ${_relative} ahead of time"
+        VERBATIM)
+    list(APPEND _ui_compiled_sources ${_compiled})
+endforeach()
+# qmlcachegen writes the loader when the output's name ends so. The mapping
+# makes the loader's own static initialiser register the compiled documents
+# before it initialises the tree.
+set(_ui_loader ${_ui_generated_dir}/qmlcache/ui_qmlcache_loader.cpp)
+add_custom_command(OUTPUT ${_ui_loader}
+    COMMAND ${QMLCACHEGEN}
+            --resource-file-mapping=${_ui_generated_dir}/ui.qrc=${_ui_generated_dir}/ui_sources.qrc
+            ${_ui_generated_dir}/ui.qrc -o ${_ui_loader}
+    DEPENDS ${_ui_generated_dir}/ui.qrc
+    COMMENT "Generating the loader of the compiled QML"
+    VERBATIM)
+
+add_library(ui_resources OBJECT ${_ui_rcc_sources} ${_ui_compiled_sources} ${_ui_loader})
+target_link_libraries(ui_resources PUBLIC Qt5::Core Qt5::Qml)

@@ -1,12 +1,17 @@
-// The start-up baseline: the least a Qt Quick program does to show a window
-// of the application's size, drawn by the same scene-graph renderer.
+// The baseline of the start-up and render benchmarks: the least a Qt Quick
+// program does to show a window of the application's size, drawn by the same
+// scene-graph renderer. With --turning, a square turns in it at every frame
+// the renderer can make: the cost of one frame of a minimal window.
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
+#include <cstring>
+
 namespace {
 
-constexpr const char *document = R"(
+// The window, still; --turning adds the square before the closing brace.
+constexpr const char *window = R"(
 import QtQuick 2.15
 import QtQuick.Window 2.15
 
@@ -16,7 +21,21 @@ Window {
     visible: true
     title: "baseline"
     Rectangle { anchors.fill: parent; color: "white" }
-}
+)";
+
+constexpr const char *turningSquare = R"(
+    Rectangle {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        color: "#2074BA"
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1500
+            loops: Animation.Infinite
+        }
+    }
 )";
 
 } // namespace
@@ -24,7 +43,11 @@ Window {
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    const bool turning = argc > 1 && std::strcmp(argv[1], "--turning") == 0;
     QQmlApplicationEngine engine;
-    engine.loadData(QByteArray(document));
+    QByteArray document(window);
+    if (turning)
+        document += turningSquare;
+    engine.loadData(document + "}\n");
     return app.exec();
 }

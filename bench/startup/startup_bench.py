@@ -3,7 +3,10 @@
 window program drawn by the same renderer.
 
 Start-up is the time from starting the process to the first frame its window
-presents (stamped by the preloaded first-frame library); the application runs
+presents, and the CPU time the process used until then (both stamped by the
+preloaded first-frame library). The QML engine's disk cache is turned off, so
+that every start is like the first after an install or an update: nothing
+the engine compiled in an earlier run helps it. The application runs
 in a working directory of its own with the fake engine as
 "backend-service.exe", which answers the first probe (200 ms after the
 launch, a wait fixed by the launcher). Peak memory is the process's maximum
@@ -30,11 +33,15 @@ import desktop  # noqa: E402
 
 SETTLE_S = 1.0  # idle time after the first frame before peak memory is read
 FIXED_PROBE_WAIT_MS = 200
+# Goal: the application's first frame within this many times the baseline's
+# plus the probe wait.
+START_UP_GOAL_RATIO = 1.2
 
 
 def measure(command, cwd, preload):
     frame_file = os.path.join(cwd, "first-frame.ns")
-    env = dict(os.environ, LD_PRELOAD=preload, TREVOLIN_FIRST_FRAME_FILE=frame_file)
+    env = dict(os.environ, LD_PRELOAD=preload, TREVOLIN_FIRST_FRAME_FILE=frame_file,
+               QML_DISABLE_DISK_CACHE="1")
     started = time.monotonic_ns()
     process = subprocess.Popen(command, cwd=cwd, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -42,12 +49,12 @@ def measure(command, cwd, preload):
         desktop.wait_for("the first frame", lambda: os.path.exists(frame_file)
                          and open(frame_file).read().strip())
         with open(frame_file) as stamp:
-            first_frame = int(stamp.read())
+            first_frame, cpu = (int(field) for field in stamp.read().split())
         time.sleep(SETTLE_S)
     finally:
         process.send_signal(signal.SIGKILL)
         _, _, usage = os.wait4(process.pid, 0)
-    return (first_frame - started) / 1e6, usage.ru_maxrss / 1024.0
+    return (first_frame - started) / 1e6, cpu / 1e6, usage.ru_maxrss / 1024.0
 
 
 def application_dir(args):
@@ -65,15 +72,18 @@ def stop_engines(workdir):
         os.kill(pid, signal.SIGKILL)
 
 
-def main():
+def program_arguments(runs):
+    """The options naming the programs under measurement (as CMake's generated
+    script passes them) and the number of runs."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--baseline", required=True)
-    parser.add_argument("--preload", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    parser.add_argument("--runs", type=int, default=5)
-    args = parser.parse_args()
+    for program in ("app", "baseline", "preload", "engine", "favicon"):
+        parser.add_argument(f"--{program}", required=True)
+    parser.add_argument("--runs", type=int, default=runs)
+    return parser
+
+
+def main():
+    args = program_arguments(runs=5).parse_args()
 
     host = desktop.TrayHost()
     results = {"application": [], "baseline": []}
@@ -96,19 +106,23 @@ def main():
     finally:
         host.close()
 
-    median = {name: (statistics.median(s for s, _ in runs), statistics.median(m for _, m in runs))
+    median = {name: tuple(statistics.median(run[i] for run in runs) for i in range(3))
               for name, runs in results.items()}
-    app_ms, app_mb = median["application"]
-    base_ms, base_mb = median["baseline"]
-    print(f"median of {args.runs} runs     start-up to first frame   peak memory")
-    print(f"application               {app_ms:10.1f} ms             {app_mb:8.1f} MB")
-    print(f"baseline Qt Quick window  {base_ms:10.1f} ms             {base_mb:8.1f} MB")
+    app_ms, app_cpu, app_mb = median["application"]
+    base_ms, base_cpu, base_mb = median["baseline"]
+    print(f"median of {args.runs} runs     start-up to first frame   CPU until then   peak memory")
+    print(f"application               {app_ms:10.1f} ms {app_cpu:16.1f} ms {app_mb:11.1f} MB")
+    print(f"baseline Qt Quick window  {base_ms:10.1f} ms {base_cpu:16.1f} ms {base_mb:11.1f} MB")
     print(f"application without the fixed {FIXED_PROBE_WAIT_MS} ms probe wait: "
           f"{app_ms - FIXED_PROBE_WAIT_MS:.1f} ms")
     print(f"ratio application / baseline: start-up {app_ms / base_ms:.2f} "
           f"(without the probe wait {(app_ms - FIXED_PROBE_WAIT_MS) / base_ms:.2f}), "
-          f"peak memory {app_mb / base_mb:.2f}")
-    return 0
+          f"CPU until the first frame {app_cpu / base_cpu:.2f}, peak memory {app_mb / base_mb:.2f}")
+    ratio = app_ms / (base_ms + FIXED_PROBE_WAIT_MS)
+    met = ratio <= START_UP_GOAL_RATIO
+    print(f"application / (baseline + {FIXED_PROBE_WAIT_MS} ms): {ratio:.2f} "
+          f"(goal at most {START_UP_GOAL_RATIO:g}): {'met' if met else 'NOT met'}")
+    return 0 if met else 1
 
 
 if __name__ == "__main__":

@@ -60,19 +60,11 @@ Rectangle {
             width: priv.isSyncing ? 24 : 20
             height: width
 
-            Image {
+            Spinner {
                 anchors.centerIn: parent
+                width: 24
                 visible: priv.isSyncing
                 source: "qrc:/images/white-alert-sync.svg"
-                sourceSize: Qt.size(24, 24)
-
-                RotationAnimator on rotation {
-                    from: 0
-                    to: 360
-                    duration: 1500
-                    loops: Animation.Infinite
-                    running: priv.isSyncing && syncProgress.visible
-                }
             }
 
             Image {

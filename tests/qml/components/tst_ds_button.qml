@@ -153,7 +153,8 @@ Item {
             compare(label.text, "Salvando...");
             compare(inner.leftPadding, data.loadingPad);
             tryVerify(() => !isPolishScheduled(inner.contentItem));
-            compare(label.mapToItem(inner, 0, 0).x - spinner.mapToItem(inner, 0, 0).x, data.spinner + data.gap);
+            // The spinner's own corner turns with it: its place is read unturned.
+            compare(label.mapToItem(inner, 0, 0).x - spinner.parent.mapToItem(inner, spinner.x, 0).x, data.spinner + data.gap);
             compare(button.height, data.height);
 
             button.isLoading = false;
