@@ -38,5 +38,15 @@ if command -v clang++ >/dev/null; then
     done
 fi
 
-# The tests run last, so that CTest's summary closes the output.
+# The whole suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak detection on): a memory error, a leak or
+# undefined behaviour fails the test that met it. The benchmarks are left out.
+build_sanitize=${BUILD_SANITIZE_DIR:-$root/build-sanitize}
+cmake -S "$root" -B "$build_sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTREVOLIN_SANITIZE=ON -DTREVOLIN_BUILD_BENCHMARKS=OFF
+cmake --build "$build_sanitize"
+
+# The tests run last, so that CTest's summaries close the output. The two
+# runs share the machine one after the other: each alone fills it.
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+ctest --test-dir "$build_sanitize" --output-on-failure --timeout 600 -j "$(nproc)"

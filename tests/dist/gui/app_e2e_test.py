@@ -112,9 +112,14 @@ class Run:
         return self.stderr.read()
 
     def close(self):
-        if self.process.poll() is None:
+        status = self.process.poll()
+        if status is None:
             self.process.kill()
             self.process.wait()
+        elif status != 0:
+            # What the program said before it failed (a sanitizer's report,
+            # for one) goes into the test's output; its directory goes away.
+            sys.stderr.write(self.stderr_text())
         for pid in self.engines():
             os.kill(pid, signal.SIGKILL)
         self.stderr.close()

@@ -119,7 +119,7 @@ class Session:
         self.run = Run(args, engine_script={"state": {"authenticated": False},
                                             "GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE},
                        env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                            "LD_PRELOAD": os.path.abspath(args.clock_shift),
+                            "LD_PRELOAD": args.clock_shift,
                             "TREVOLIN_CLOCK_SHIFT_FILE": self.clock})
         self.watcher = accessibility.Watcher(self.run.process.pid, self.shots)
         self.window = None
@@ -322,7 +322,9 @@ def main():
     if PRIVATE_SESSION not in os.environ:
         return in_private_session()
     def options(parser):
-        parser.add_argument("--clock-shift", required=True, help="the clock-shifting preload library")
+        parser.add_argument("--clock-shift", required=True,
+                            help="the clock-shifting preload library, after any library that "
+                                 "must be preloaded before it (an LD_PRELOAD list)")
         parser.add_argument("--artifacts", required=True)
 
     return run_beside_tray("main session", session, parse_run_arguments(options))
