@@ -3,25 +3,23 @@
 
 #include "service/exec.h"
 
+#include "waitfor.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto waitLimit = 10s;
-constexpr auto pollInterval = 10ms;
+using servicetest::waitFor;
 
 bool isRunning(long pid)
 {
@@ -30,18 +28,6 @@ bool isRunning(long pid)
     if (!std::getline(stat, line))
         return false;
     return line.substr(line.rfind(')') + 2, 1) != "Z";
-}
-
-template<class Predicate>
-bool waitFor(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(pollInterval);
-    }
-    return true;
 }
 
 int countLines(const fs::path &path, const std::string &needle)

@@ -1,28 +1,26 @@
 #include "service/process.h"
 
+#include "waitfor.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
+using servicetest::waitFor;
+
 constexpr const char *programName = "backend-service.exe";
-// Only bounds a wait for a child that never reports; a healthy child is far quicker.
-constexpr auto childWaitLimit = 10s;
-constexpr auto pollInterval = 10ms;
 
 using Report = std::map<std::string, std::string>;
 
@@ -71,12 +69,8 @@ protected:
     std::optional<Report> waitForReport() const
     {
         const auto file = workDir() / "report.txt";
-        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
-        while (!fs::exists(file)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return std::nullopt;
-            std::this_thread::sleep_for(pollInterval);
-        }
+        if (!waitFor([&file] { return fs::exists(file); }))
+            return std::nullopt;
         Report report;
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
@@ -90,13 +84,7 @@ protected:
     static bool waitUntilGone(long pid)
     {
         const auto entry = fs::path("/proc") / std::to_string(pid);
-        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
-        while (fs::exists(entry)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(pollInterval);
-        }
-        return true;
+        return waitFor([&entry] { return !fs::exists(entry); });
     }
 
 private:
