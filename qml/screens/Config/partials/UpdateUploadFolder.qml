@@ -2,6 +2,7 @@ import QtQuick 2.12
 import "../../../components"
 import "../../../constants/texts.js" as Texts
 import "../../../helpers/folder-error.js" as FolderError
+import "../../../helpers/folder-rules.js" as FolderRules
 
 // The chosen upload folders in one row: the single folder's path, or how
 // many there are. Only a single folder can be changed from here; a longer
@@ -24,9 +25,7 @@ Item {
 
         readonly property int count: root.folders ? root.folders.length : 0
         readonly property bool isSingle: count === 1
-        readonly property bool hasError: count > 0 && root.folders.some(function (folder) {
-            return !!folder.code;
-        })
+        readonly property bool hasError: FolderRules.errorCount(root.folders) > 0
         // Only a single folder in error explains itself on hover.
         readonly property string errorText: isSingle && hasError ? FolderError.tooltipText(root.folders[0].code) : ""
     }

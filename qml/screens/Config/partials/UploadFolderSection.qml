@@ -2,6 +2,7 @@ import QtQuick 2.12
 import "../../../components"
 import "../../../constants/colors.js" as Colors
 import "../../../constants/texts.js" as Texts
+import "../../../helpers/folder-rules.js" as FolderRules
 
 // The upload card: the folders chosen so far, the way to choose one and, once
 // there is a list, the gear to the upload folder list screen. A blocked card
@@ -22,9 +23,7 @@ Card {
         id: priv
 
         readonly property int count: root.folders ? root.folders.length : 0
-        readonly property int errorCount: count > 0 ? root.folders.filter(function (folder) {
-            return !!folder.code;
-        }).length : 0
+        readonly property int errorCount: FolderRules.errorCount(root.folders)
 
         function description() {
             if (errorCount === 1)
