@@ -1,0 +1,36 @@
+import QtQuick 2.12
+import "../../../components"
+import "../../../constants/colors.js" as Colors
+
+// A direction's card on the main screen: its title and, under it, one line
+// that says what the card is about.
+Card {
+    id: root
+
+    property string title
+    property string description
+
+    DsText {
+        id: sectionTitle
+        objectName: "sectionTitle"
+
+        x: 16
+        y: 16
+        text: root.title
+        color: Colors.BRAND_TERTIARY_DEFAULT
+        font.pixelSize: 20
+        font.bold: true
+        lineHeight: 24
+    }
+
+    DsText {
+        objectName: "sectionDescription"
+
+        anchors.top: sectionTitle.bottom
+        anchors.topMargin: 2
+        anchors.left: sectionTitle.left
+        text: root.description
+        font.pixelSize: 12
+        lineHeight: 18
+    }
+}
