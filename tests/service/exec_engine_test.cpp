@@ -3,13 +3,14 @@
 
 #include "service/exec.h"
 
-#include "waitfor.h"
+#include "childtest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <signal.h>
@@ -44,9 +45,8 @@ class ExecEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldCwd = fs::current_path();
-        char pattern[] = "/tmp/trevolin-exec-engine-XXXXXX";
-        m_root = fs::canonical(mkdtemp(pattern));
+        m_scratch.emplace("/tmp/trevolin-exec-engine-XXXXXX");
+        m_root = m_scratch->root();
         fs::current_path(m_root);
         fs::copy_file(FAKE_ENGINE_PATH, m_root / service::backendExecutable);
     }
@@ -54,14 +54,13 @@ protected:
     {
         for (long pid : m_toKill)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
-        fs::current_path(m_oldCwd);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     void killLater(long pid) { m_toKill.push_back(pid); }
 
 private:
-    fs::path m_oldCwd;
+    std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
     std::vector<long> m_toKill;
 };

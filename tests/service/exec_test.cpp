@@ -1,6 +1,6 @@
 #include "service/exec.h"
 
-#include "waitfor.h"
+#include "childtest.h"
 
 #include "cairnworks/errors/errors.h"
 
@@ -144,11 +144,8 @@ class ExecTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldCwd = fs::current_path();
-        const char *path = std::getenv("PATH");
-        m_oldPath = path ? path : "";
-        char pattern[] = "/tmp/trevolin-exec-XXXXXX";
-        m_root = fs::canonical(mkdtemp(pattern));
+        m_scratch.emplace("/tmp/trevolin-exec-XXXXXX");
+        m_root = m_scratch->root();
         fs::current_path(m_root);
         // Nothing along the search path may stand in for a missing engine.
         setenv("PATH", (m_root / "empty").c_str(), 1);
@@ -157,9 +154,7 @@ protected:
     {
         if (const auto pid = childPid(); pid && isRunning(*pid))
             ::kill(static_cast<pid_t>(*pid), SIGKILL);
-        fs::current_path(m_oldCwd);
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     void installEngine()
@@ -200,8 +195,7 @@ protected:
     }
 
 private:
-    fs::path m_oldCwd;
-    std::string m_oldPath;
+    std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
 };
 

@@ -1,6 +1,6 @@
 #include "service/process.h"
 
-#include "waitfor.h"
+#include "childtest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +30,18 @@ class ProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldCwd = fs::current_path();
-        const char *path = std::getenv("PATH");
-        m_oldPath = path ? path : "";
-        char pattern[] = "/tmp/trevolin-process-XXXXXX";
-        m_root = fs::canonical(mkdtemp(pattern));
+        m_scratch.emplace("/tmp/trevolin-process-XXXXXX");
+        m_root = m_scratch->root();
         fs::create_directories(workDir());
         fs::create_directories(pathDir());
         fs::current_path(workDir());
-        setenv("PATH", (pathDir().string() + ":" + m_oldPath).c_str(), 1);
+        setenv("PATH", (pathDir().string() + ":" + m_scratch->oldPath()).c_str(), 1);
     }
     void TearDown() override
     {
         for (const auto &process : m_started)
             process.kill(1);
-        fs::current_path(m_oldCwd);
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     fs::path workDir() const { return m_root / "work"; }
@@ -88,8 +83,7 @@ protected:
     }
 
 private:
-    fs::path m_oldCwd;
-    std::string m_oldPath;
+    std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
     std::vector<service::Process> m_started;
 };
