@@ -1,6 +1,5 @@
 import QtQuick 2.12
 import "../../../components"
-import "../../../constants/colors.js" as Colors
 import "../../../constants/texts.js" as Texts
 
 // A folder card of the configuration screen: its title, its description and a
@@ -27,7 +26,7 @@ Card {
 
     type: Card.Types.Default
 
-    DsText {
+    CardTitle {
         id: titleText
         objectName: "sectionTitle"
 
@@ -36,10 +35,6 @@ Card {
         anchors.left: parent.left
         anchors.leftMargin: 16
         text: root.title
-        color: Colors.BRAND_TERTIARY_DEFAULT
-        font.pixelSize: 20
-        font.bold: true
-        lineHeight: 24
     }
 
     DsText {

@@ -1,6 +1,5 @@
 import QtQuick 2.12
 import "../../../components"
-import "../../../constants/colors.js" as Colors
 
 // A direction's card on the main screen: its title and, under it, one line
 // that says what the card is about.
@@ -10,17 +9,13 @@ Card {
     property string title
     property string description
 
-    DsText {
+    CardTitle {
         id: sectionTitle
         objectName: "sectionTitle"
 
         x: 16
         y: 16
         text: root.title
-        color: Colors.BRAND_TERTIARY_DEFAULT
-        font.pixelSize: 20
-        font.bold: true
-        lineHeight: 24
     }
 
     DsText {
