@@ -74,7 +74,7 @@ Rectangle {
             sourceComponent: tourCard.showCloseAction ? closeActionButton : Factory.createEmptyFragment()
         }
 
-        DsText {
+        CardTitle {
             id: titleText
             objectName: "titleText"
 
@@ -82,10 +82,6 @@ Rectangle {
             anchors.topMargin: 16
             width: parent.width
             text: tourCard.title
-            color: Colors.BRAND_TERTIARY_DEFAULT
-            font.pixelSize: 20
-            font.bold: true
-            lineHeight: 24
             wrapMode: Text.WordWrap
         }
 

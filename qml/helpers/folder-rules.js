@@ -3,6 +3,17 @@
 // The rules the folder screens apply to folder records ({ path, code }) and
 // to the folders a chooser hands over.
 
+// Whether a folder record of the folder screens is in error: a folder chosen
+// there and not yet checked by the engine has no code (null) and is healthy.
+function hasError(folder) {
+    return !!folder.code;
+}
+
+// How many records of a list (or of none, null) are in error.
+function errorCount(folders) {
+    return (folders || []).filter(hasError).length;
+}
+
 // Which upload folder modal the published list calls for.
 var Alert = {
     NONE: "none",

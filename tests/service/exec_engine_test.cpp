@@ -3,25 +3,24 @@
 
 #include "service/exec.h"
 
+#include "childtest.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto waitLimit = 10s;
-constexpr auto pollInterval = 10ms;
+using servicetest::waitFor;
 
 bool isRunning(long pid)
 {
@@ -30,18 +29,6 @@ bool isRunning(long pid)
     if (!std::getline(stat, line))
         return false;
     return line.substr(line.rfind(')') + 2, 1) != "Z";
-}
-
-template<class Predicate>
-bool waitFor(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(pollInterval);
-    }
-    return true;
 }
 
 int countLines(const fs::path &path, const std::string &needle)
@@ -58,9 +45,8 @@ class ExecEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldCwd = fs::current_path();
-        char pattern[] = "/tmp/trevolin-exec-engine-XXXXXX";
-        m_root = fs::canonical(mkdtemp(pattern));
+        m_scratch.emplace("/tmp/trevolin-exec-engine-XXXXXX");
+        m_root = m_scratch->root();
         fs::current_path(m_root);
         fs::copy_file(FAKE_ENGINE_PATH, m_root / service::backendExecutable);
     }
@@ -68,14 +54,13 @@ protected:
     {
         for (long pid : m_toKill)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
-        fs::current_path(m_oldCwd);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     void killLater(long pid) { m_toKill.push_back(pid); }
 
 private:
-    fs::path m_oldCwd;
+    std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
     std::vector<long> m_toKill;
 };

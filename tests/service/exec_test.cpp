@@ -1,5 +1,7 @@
 #include "service/exec.h"
 
+#include "childtest.h"
+
 #include "cairnworks/errors/errors.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +28,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using servicetest::waitFor;
+
 // Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
 // A probe may wait half of it, which a loopback exchange needs far less than
 // even on a loaded machine.
 constexpr std::chrono::milliseconds testProbePeriod{20};
-// Only bounds a wait for a child that never reports; a healthy child is far quicker.
-constexpr auto childWaitLimit = 10s;
-constexpr auto pollInterval = 10ms;
 
 const std::string readyReply
         = R"({"Error":"","Upload":{"ProcessingStatus":"STATUS_DEFAULT","TotalDocuments":0,)"
@@ -143,11 +144,8 @@ class ExecTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldCwd = fs::current_path();
-        const char *path = std::getenv("PATH");
-        m_oldPath = path ? path : "";
-        char pattern[] = "/tmp/trevolin-exec-XXXXXX";
-        m_root = fs::canonical(mkdtemp(pattern));
+        m_scratch.emplace("/tmp/trevolin-exec-XXXXXX");
+        m_root = m_scratch->root();
         fs::current_path(m_root);
         // Nothing along the search path may stand in for a missing engine.
         setenv("PATH", (m_root / "empty").c_str(), 1);
@@ -156,9 +154,7 @@ protected:
     {
         if (const auto pid = childPid(); pid && isRunning(*pid))
             ::kill(static_cast<pid_t>(*pid), SIGKILL);
-        fs::current_path(m_oldCwd);
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     void installEngine()
@@ -188,29 +184,18 @@ protected:
 
     std::optional<long> waitForChild() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
-        while (!fs::exists(m_root / "report.txt")) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return std::nullopt;
-            std::this_thread::sleep_for(pollInterval);
-        }
+        if (!waitFor([this] { return fs::exists(m_root / "report.txt"); }))
+            return std::nullopt;
         return childPid();
     }
 
     static bool waitUntilGone(long pid)
     {
-        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
-        while (isRunning(pid)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(pollInterval);
-        }
-        return true;
+        return waitFor([pid] { return !isRunning(pid); });
     }
 
 private:
-    fs::path m_oldCwd;
-    std::string m_oldPath;
+    std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
 };
 
@@ -310,9 +295,7 @@ TEST_F(ExecTest, SilentEngineIsGivenUpAfterAsManyPeriodsAsARefusingOne)
     EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
     EXPECT_FALSE(service.process);
     // The endpoint counts a connection once it has read the request.
-    const auto countLimit = std::chrono::steady_clock::now() + childWaitLimit;
-    while (engine.connections() < periods && std::chrono::steady_clock::now() < countLimit)
-        std::this_thread::sleep_for(pollInterval);
+    waitFor([&] { return engine.connections() >= periods; });
     EXPECT_EQ(engine.connections(), periods);
     const auto expected = periods * testProbePeriod;
     EXPECT_GE(waited, expected);

@@ -1,28 +1,26 @@
 #include "service/process.h"
 
+#include "childtest.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
+using servicetest::waitFor;
+
 constexpr const char *programName = "backend-service.exe";
-// Only bounds a wait for a child that never reports; a healthy child is far quicker.
-constexpr auto childWaitLimit = 10s;
-constexpr auto pollInterval = 10ms;
 
 using Report = std::map<std::string, std::string>;
 
@@ -32,23 +30,18 @@ class ProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_oldCwd = fs::current_path();
-        const char *path = std::getenv("PATH");
-        m_oldPath = path ? path : "";
-        char pattern[] = "/tmp/trevolin-process-XXXXXX";
-        m_root = fs::canonical(mkdtemp(pattern));
+        m_scratch.emplace("/tmp/trevolin-process-XXXXXX");
+        m_root = m_scratch->root();
         fs::create_directories(workDir());
         fs::create_directories(pathDir());
         fs::current_path(workDir());
-        setenv("PATH", (pathDir().string() + ":" + m_oldPath).c_str(), 1);
+        setenv("PATH", (pathDir().string() + ":" + m_scratch->oldPath()).c_str(), 1);
     }
     void TearDown() override
     {
         for (const auto &process : m_started)
             process.kill(1);
-        fs::current_path(m_oldCwd);
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     fs::path workDir() const { return m_root / "work"; }
@@ -71,12 +64,8 @@ protected:
     std::optional<Report> waitForReport() const
     {
         const auto file = workDir() / "report.txt";
-        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
-        while (!fs::exists(file)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return std::nullopt;
-            std::this_thread::sleep_for(pollInterval);
-        }
+        if (!waitFor([&file] { return fs::exists(file); }))
+            return std::nullopt;
         Report report;
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
@@ -90,18 +79,11 @@ protected:
     static bool waitUntilGone(long pid)
     {
         const auto entry = fs::path("/proc") / std::to_string(pid);
-        const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
-        while (fs::exists(entry)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(pollInterval);
-        }
-        return true;
+        return waitFor([&entry] { return !fs::exists(entry); });
     }
 
 private:
-    fs::path m_oldCwd;
-    std::string m_oldPath;
+    std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
     std::vector<service::Process> m_started;
 };

@@ -33,10 +33,6 @@ Page {
         property bool hasUploadConfigChanged: false
         readonly property int removalPathMaxLength: 52
         readonly property url homeFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.HomeLocation)
-
-        function hasError(folder) {
-            return !!folder.code;
-        }
     }
 
     function appendToUploadFolderList(folder) {
@@ -118,7 +114,7 @@ Page {
             width: parent.width
             selectedFoldersLength: root.uploadFolders.length
             maxLength: root.maxUploadFolders
-            numOfFolderErrors: root.uploadFolders.filter(priv.hasError).length
+            numOfFolderErrors: FolderRules.errorCount(root.uploadFolders)
             onAddFolder: root.openAddFolderDialog()
         }
 

@@ -7,7 +7,7 @@
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
 #include "dist/gui/systemtray.h"
-#include "impl/file/uri_windows.h"
+#include "impl/file/uri.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -57,15 +57,7 @@ void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
 
 QString formatFolderPath(QString path)
 {
-#ifdef Q_OS_WIN
-    const std::vector<std::string> schemes = impl::file::GetAvailableSchemes();
-#else
-    // "file:///tmp/x" names the absolute "/tmp/x": only "file://" goes, the
-    // root stays. Dropping "file:///", made for "file:///C:/x", would leave
-    // the relative "tmp/x".
-    const std::vector<std::string> schemes = {"file://", "file:"};
-#endif
-    for (const std::string &scheme : schemes)
+    for (const std::string &scheme : impl::file::GetAvailableSchemes())
         path.remove(fromStd(scheme));
     return path;
 }

@@ -131,42 +131,28 @@ void QSystemTrayIconCustomSlot::notify(const QString &message, MessageIcon icon)
 
 void QSystemTrayIconCustomSlot::showDownloadStatus(const clientstatus::Response &reply)
 {
-    onDownloadStatus(reply.Download.ProcessingStatus);
+    followStatus(reply.Download.ProcessingStatus, DownloadCompletedTrayViewed,
+                 downloadFinishedMessage);
 }
 
 void QSystemTrayIconCustomSlot::showUploadStatus(const clientstatus::Response &reply)
 {
-    onUploadStatus(reply.Upload.ProcessingStatus);
+    followStatus(reply.Upload.ProcessingStatus, UploadCompletedTrayViewed, uploadFinishedMessage);
 }
 
-void QSystemTrayIconCustomSlot::onDownloadStatus(std::string_view processingStatus)
+// A finished direction is announced once until it processes again; a lost
+// connection once for both directions until either processes again.
+void QSystemTrayIconCustomSlot::followStatus(std::string_view processingStatus,
+                                             bool &completedViewed, const char *finishedMessage)
 {
     if (processingStatus == clientstatus::statusFinished) {
-        if (!DownloadCompletedTrayViewed) {
-            DownloadCompletedTrayViewed = true;
-            notify(QString::fromUtf8(downloadFinishedMessage), Information);
+        if (!completedViewed) {
+            completedViewed = true;
+            notify(QString::fromUtf8(finishedMessage), Information);
         }
     } else if (processingStatus == clientstatus::statusProcessing) {
         InternetConnectionTrayViewed = false;
-        DownloadCompletedTrayViewed = false;
-    } else if (processingStatus == clientstatus::statusErrorConnection) {
-        if (!InternetConnectionTrayViewed) {
-            InternetConnectionTrayViewed = true;
-            notify(QString::fromUtf8(connectionLostMessage), Critical);
-        }
-    }
-}
-
-void QSystemTrayIconCustomSlot::onUploadStatus(std::string_view processingStatus)
-{
-    if (processingStatus == clientstatus::statusFinished) {
-        if (!UploadCompletedTrayViewed) {
-            UploadCompletedTrayViewed = true;
-            notify(QString::fromUtf8(uploadFinishedMessage), Information);
-        }
-    } else if (processingStatus == clientstatus::statusProcessing) {
-        InternetConnectionTrayViewed = false;
-        UploadCompletedTrayViewed = false;
+        completedViewed = false;
     } else if (processingStatus == clientstatus::statusErrorConnection) {
         if (!InternetConnectionTrayViewed) {
             InternetConnectionTrayViewed = true;

@@ -59,8 +59,8 @@ protected:
                                 int millisecondsTimeoutHint);
 
 private:
-    void onDownloadStatus(std::string_view processingStatus);
-    void onUploadStatus(std::string_view processingStatus);
+    void followStatus(std::string_view processingStatus, bool &completedViewed,
+                      const char *finishedMessage);
     void notify(const QString &message, MessageIcon icon);
 };
 

@@ -1,9 +1,11 @@
-#include "impl/file/uri_windows.h"
+#include "impl/file/uri.h"
 
 namespace impl::file {
 
 namespace {
 
+// "file:///C:/Docs" names the drive path "C:/Docs": the slash before the drive
+// goes with the prefix.
 constexpr const char *kFileUrlScheme = "file:///";
 constexpr const char *kFileScheme = "file:";
 

@@ -1,4 +1,3 @@
-#include "impl/file/uri_windows.h"
 #include "impl/file/utils.h"
 
 #include <gmock/gmock.h>
@@ -332,9 +331,4 @@ TEST_F(FileTest, ReplaceFileThatCannotRenameLeavesNoTemporaryFile)
 
     EXPECT_TRUE(file::ReplaceFile("x", path("missing-dir/client.bin")));
     EXPECT_THAT(entries(), ElementsAre("client.bin"));
-}
-
-TEST(FileSchemes, LongestPrefixFirst)
-{
-    EXPECT_THAT(file::GetAvailableSchemes(), ElementsAre("file:///", "file:"));
 }

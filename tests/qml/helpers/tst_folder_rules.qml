@@ -36,6 +36,23 @@ TestCase {
         compare(FolderRules.uploadFolderHealth(data.folders), data.health);
     }
 
+    // On the folder screens a chosen folder not yet checked has a null code.
+    function test_error_count_data() {
+        return [
+            { tag: "no list", folders: null, count: 0 },
+            { tag: "empty list", folders: [], count: 0 },
+            { tag: "healthy and unchecked folders", folders: folders(["", null]), count: 0 },
+            { tag: "one in error among healthy ones", folders: folders(["", "NO_VALID_FOLDER", null]), count: 1 },
+            { tag: "all in error", folders: folders(["NO_READ_PERMISSION", "NO_WRITE_PERMISSION"]), count: 2 }
+        ];
+    }
+
+    function test_error_count(data) {
+        compare(FolderRules.errorCount(data.folders), data.count);
+        var flags = (data.folders || []).map(FolderRules.hasError);
+        compare(flags.filter(Boolean).length, data.count);
+    }
+
     function test_alert_names() {
         compare(FolderRules.Alert.NONE, "none");
         compare(FolderRules.Alert.SINGLE, "single");

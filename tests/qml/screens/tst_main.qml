@@ -153,6 +153,27 @@ Item {
             compare(downloadCard().objectName, data.downloadCard);
         }
 
+        function test_cards_carry_their_own_title_and_description_data() {
+            return [
+                { tag: "configured", uploads: oneFolder, download: "C:/out",
+                  uploadText: "Status de envio de seus arquivos para o Veldana.",
+                  downloadText: "Status dos documentos baixados do Veldana para seu computador." },
+                { tag: "not configured", uploads: "null", download: "",
+                  uploadText: "Você ainda não configurou o módulo de upload de documentos.",
+                  downloadText: "Você ainda não configurou o módulo de download de documentos." }
+            ];
+        }
+
+        function test_cards_carry_their_own_title_and_description(data) {
+            QmlBridge.uploadFolderPaths = data.uploads;
+            QmlBridge.downloadFolderPath = data.download;
+            openMain();
+            compare(findChild(uploadCard(), "sectionTitle").text, "Upload de Arquivos");
+            compare(findChild(uploadCard(), "sectionDescription").text, data.uploadText);
+            compare(findChild(downloadCard(), "sectionTitle").text, "Download de Documentos");
+            compare(findChild(downloadCard(), "sectionDescription").text, data.downloadText);
+        }
+
         function test_upload_card_follows_the_list_and_download_card_stays() {
             openMain();
             compare(uploadCard().objectName, "uploadSectionCard");

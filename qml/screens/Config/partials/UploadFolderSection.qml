@@ -1,20 +1,17 @@
 import QtQuick 2.12
 import "../../../components"
-import "../../../constants/colors.js" as Colors
 import "../../../constants/texts.js" as Texts
+import "../../../helpers/folder-rules.js" as FolderRules
 
 // The upload card: the folders chosen so far, the way to choose one and, once
 // there is a list, the gear to the upload folder list screen. A blocked card
 // keeps its controls from reacting.
-Card {
+FolderSectionCard {
     id: root
 
     // Folder records { path, code }, or null when none is chosen.
     property var folders: null
-    property bool isBlocked: false
 
-    // The user asks for the folder chooser.
-    signal selectFolder()
     // The user asks for the upload folder list screen.
     signal manageFolders()
 
@@ -22,9 +19,7 @@ Card {
         id: priv
 
         readonly property int count: root.folders ? root.folders.length : 0
-        readonly property int errorCount: count > 0 ? root.folders.filter(function (folder) {
-            return !!folder.code;
-        }).length : 0
+        readonly property int errorCount: FolderRules.errorCount(root.folders)
 
         function description() {
             if (errorCount === 1)
@@ -35,21 +30,17 @@ Card {
         }
     }
 
-    type: Card.Types.Default
-
-    DsText {
-        id: title
-        objectName: "sectionTitle"
-
-        anchors.top: parent.top
-        anchors.topMargin: 16
-        anchors.left: parent.left
-        anchors.leftMargin: 16
-        text: Texts.General.UPLOAD_SECTION_TITLE
-        color: Colors.BRAND_TERTIARY_DEFAULT
-        font.pixelSize: 20
-        font.bold: true
-        lineHeight: 24
+    title: Texts.General.UPLOAD_SECTION_TITLE
+    description: priv.description()
+    descriptionFormat: Text.StyledText
+    hasFolder: priv.count > 0
+    folderRow: Component {
+        UpdateUploadFolder {
+            maxWidth: root.rowWidth
+            folders: root.folders
+            isBlocked: root.isBlocked
+            onChangeFolder: root.selectFolder()
+        }
     }
 
     ImageButton {
@@ -58,59 +49,10 @@ Card {
 
         anchors.right: parent.right
         anchors.rightMargin: 16
-        anchors.verticalCenter: title.verticalCenter
+        anchors.verticalCenter: root.titleItem.verticalCenter
         visible: priv.count > 0
         source: "qrc:/images/material-settings.svg"
         isBlocked: root.isBlocked
         onClicked: root.manageFolders()
-    }
-
-    DsText {
-        id: description
-        objectName: "sectionDescription"
-
-        anchors.top: title.bottom
-        anchors.topMargin: 2
-        anchors.left: title.left
-        anchors.right: parent.right
-        anchors.rightMargin: 16
-        text: priv.description()
-        textFormat: Text.StyledText
-        wrapMode: Text.WordWrap
-        font.pixelSize: 12
-        lineHeight: 18
-    }
-
-    Loader {
-        id: bottomRow
-        objectName: "bottomRow"
-
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        anchors.left: parent.left
-        anchors.leftMargin: 16
-        sourceComponent: priv.count > 0 ? folderRow : selectButton
-    }
-
-    Component {
-        id: selectButton
-
-        DsButton {
-            objectName: "selectFolderButton"
-            text: Texts.Config.SELECT_FOLDER_BUTTON_LABEL
-            isBlocked: root.isBlocked
-            onClicked: root.selectFolder()
-        }
-    }
-
-    Component {
-        id: folderRow
-
-        UpdateUploadFolder {
-            maxWidth: root.width - 2 * bottomRow.anchors.leftMargin
-            folders: root.folders
-            isBlocked: root.isBlocked
-            onChangeFolder: root.selectFolder()
-        }
     }
 }

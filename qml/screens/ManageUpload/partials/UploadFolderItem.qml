@@ -2,6 +2,7 @@ import QtQuick 2.12
 import "../../../components"
 import "../../../constants/colors.js" as Colors
 import "../../../helpers/folder-error.js" as FolderError
+import "../../../helpers/folder-rules.js" as FolderRules
 
 // One folder of the list: its health, its path and its trash button.
 Item {
@@ -18,7 +19,7 @@ Item {
 
         readonly property int pathMaxLength: 60
         readonly property int pathGap: 16
-        readonly property bool hasError: !!uploadFolderItem.folder.code
+        readonly property bool hasError: FolderRules.hasError(uploadFolderItem.folder)
     }
 
     implicitHeight: iconText.y + iconText.height + 16

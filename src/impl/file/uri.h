@@ -5,8 +5,8 @@
 
 namespace impl::file {
 
-// The address prefixes stripped from folder paths, longest first, so that
-// "file:///C:/Docs" loses "file:///" and not just "file:".
+// The address prefixes stripped from folder paths, longest first, so that a
+// longer prefix goes whole before a shorter one can cut it.
 std::vector<std::string> GetAvailableSchemes();
 
 } // namespace impl::file

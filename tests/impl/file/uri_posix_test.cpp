@@ -1,0 +1,16 @@
+#include "impl/file/uri.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(FileSchemes, LongestPrefixFirst)
+{
+    // An absolute path keeps its root: "file:///tmp/x" becomes "/tmp/x".
+    EXPECT_THAT(impl::file::GetAvailableSchemes(), ElementsAre("file://", "file:"));
+}
+
+} // namespace

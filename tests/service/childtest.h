@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace servicetest {
+
+// Only bounds a wait for a child that never reports; a healthy child is far quicker.
+inline constexpr std::chrono::seconds childWaitLimit{10};
+inline constexpr std::chrono::milliseconds pollInterval{10};
+
+// Whether predicate came true before childWaitLimit ran out.
+template<class Predicate>
+bool waitFor(Predicate predicate)
+{
+    const auto deadline = std::chrono::steady_clock::now() + childWaitLimit;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return true;
+}
+
+// A fresh directory under /tmp for one test, with the working directory and
+// PATH as they were before it; both are put back and the directory removed
+// when it goes. pattern ends in "XXXXXX", as mkdtemp wants.
+class ScratchDir
+{
+public:
+    explicit ScratchDir(std::string pattern)
+        : m_oldCwd(std::filesystem::current_path())
+    {
+        const char *path = std::getenv("PATH");
+        m_oldPath = path ? path : "";
+        m_root = std::filesystem::canonical(::mkdtemp(pattern.data()));
+    }
+    ~ScratchDir()
+    {
+        std::filesystem::current_path(m_oldCwd);
+        ::setenv("PATH", m_oldPath.c_str(), 1);
+        std::filesystem::remove_all(m_root);
+    }
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+
+    const std::filesystem::path &root() const { return m_root; }
+    // PATH as it was before the test.
+    const std::string &oldPath() const { return m_oldPath; }
+
+private:
+    std::filesystem::path m_oldCwd;
+    std::string m_oldPath;
+    std::filesystem::path m_root;
+};
+
+} // namespace servicetest
