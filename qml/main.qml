@@ -24,6 +24,7 @@ ApplicationWindow {
     // its model, services and timers. A screen that cannot be built leaves
     // the current one in place, so the window is never left empty.
     function navigateTo(screen) {
+        startSession();
         var presenter = Factory.createPresenter(screen);
         if (!presenter) {
             console.warn("Could not open the screen " + screen + "; the current screen stays");
@@ -33,6 +34,17 @@ ApplicationWindow {
         stack.replace(previous, presenter);
         if (previous)
             previous.destroy();
+    }
+
+    // Sends the session's start hit, once. It waits for the first frame (the
+    // first hit brings up the network stack, which the splash does not need)
+    // unless a hit of the window or of a screen comes first, so the start
+    // stays the first hit.
+    function startSession() {
+        if (priv.sessionStarted)
+            return;
+        priv.sessionStarted = true;
+        GA.startSession();
     }
 
     visible: true
@@ -65,15 +77,35 @@ ApplicationWindow {
         id: clientService
     }
 
+    QtObject {
+        id: priv
+
+        property bool sessionStarted: false
+    }
+
+    // The render thread swaps the frames; QML runs this handler on the GUI
+    // thread. Only the first frame matters, so it lets go of the window then.
+    Connections {
+        id: firstFrame
+
+        target: app
+        function onFrameSwapped() {
+            firstFrame.target = null;
+            app.startSession();
+        }
+    }
+
     Component.onCompleted: {
         GA.setClientId(clientService.getMacAddress());
-        GA.startSession();
         Timer.setInterval(function () {
+            app.startSession();
             GA.trackEvent(GA.EventCategories.ACTIVITY, GA.EventActions.APP_RUNNING);
         }, activityEventInterval, app);
     }
 
     Component.onDestruction: {
+        // A window gone before its first frame still opens what it closes.
+        startSession();
         GA.setClientId(clientService.getMacAddress());
         GA.endSession();
         // The stack shows its screen without owning it: left alone, the

@@ -190,6 +190,48 @@ TestCase {
                             head + "&cid=AA%3ABB&sc=end&t=pageview"]);
     }
 
+    // What a hit is, for tests where the order of arrival is not the order
+    // of sending (requests may go out on parallel connections).
+    function kindOf(query) {
+        if (query.indexOf("&sc=start") >= 0)
+            return "start";
+        if (query.indexOf("&sc=end") >= 0)
+            return "end";
+        if (query.indexOf("&ec=Atividade") >= 0)
+            return "activity";
+        return query.indexOf("&dp=") >= 0 ? "screen" : query;
+    }
+
+    // The start hit waits for the window's first frame, yet stays the one
+    // first hit: a screen's hit, an activity hit or the end sends it when no
+    // frame came yet (here the window never draws: it is hidden).
+    function test_the_session_starts_once_before_any_other_hit_data() {
+        return [
+            { tag: "at the first frame", visible: true, act: function () {}, kinds: ["start"] },
+            { tag: "before a screen's hit", visible: false, act: function () { window.navigateTo("Auth"); },
+              kinds: ["screen", "start"] },
+            { tag: "before an activity hit", visible: false, activityEventInterval: 30, act: function () {},
+              kinds: ["activity", "start"] },
+            { tag: "before the end", visible: false, act: function () { closeWindow(); }, kinds: ["end", "start"] }
+        ];
+    }
+
+    function test_the_session_starts_once_before_any_other_hit(data) {
+        closeWindow();
+        HttpServer.clear();
+        var properties = { visible: data.visible };
+        if (data.activityEventInterval)
+            properties.activityEventInterval = data.activityEventInterval;
+        window = openWindow(properties);
+        data.act();
+        tryVerify(function () {
+            var kinds = queries().map(kindOf);
+            return data.kinds.every(function (kind) { return kinds.indexOf(kind) >= 0; });
+        }, 5000, data.kinds.join(", ") + " expected");
+        var kinds = queries().map(kindOf);
+        compare(kinds.filter(function (kind) { return kind === "start"; }).length, 1, kinds.join(", "));
+    }
+
     function test_activity_hits_repeat_without_a_page() {
         closeWindow();
         HttpServer.clear();

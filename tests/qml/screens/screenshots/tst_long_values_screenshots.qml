@@ -189,6 +189,23 @@ TestCase {
         closeModal(settings);
     }
 
+    // Taken from the user menu, the configuration tour walks a configured
+    // screen, its long folders shown.
+    function test_configuration_tour() {
+        window.temp = {};
+        publish([{ path: Long.UNBREAKABLE_PATH, code: "" }]);
+        QmlBridge.downloadFolderPath = Long.BREAKABLE_PATH;
+        open("Config");
+        shown("configView").startTour();
+        var tour = shown("guidedTour");
+        for (var i = 1; i <= 3; ++i) {
+            verify(tour.currentStepComponent !== null, "step " + i);
+            save("long-config-tour-step-" + i);
+            tour.currentStepComponent.next();
+        }
+        compare(tour.currentStepComponent, null);
+    }
+
     function test_upload_folder_list() {
         var folders = Long.fifteenFolders(function (i) { return i === 2 ? "NO_VALID_FOLDER" : ""; });
         window.temp = { uploadFolders: folders, unsavedChanges: true };
