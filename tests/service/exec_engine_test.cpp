@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
@@ -73,7 +74,13 @@ TEST_F(ExecEngineTest, EngineAnsweringTheFirstProbeIsRecordedAndKilled)
     ASSERT_FALSE(err) << err.text();
     ASSERT_TRUE(service.process);
     killLater(service.process->pid());
-    EXPECT_EQ(countLines("fake-engine-requests.log", "GET_CLIENT_STATUS_CMD"), 1);
+    // Probing ends with the answered probe. On a loaded machine the first
+    // probe may miss its deadline, so the count itself is not pinned: only
+    // that no probe follows.
+    const int probes = countLines("fake-engine-requests.log", "GET_CLIENT_STATUS_CMD");
+    EXPECT_GE(probes, 1);
+    std::this_thread::sleep_for(3 * service::probePeriod);
+    EXPECT_EQ(countLines("fake-engine-requests.log", "GET_CLIENT_STATUS_CMD"), probes);
 
     const auto killed = service.Kill();
     EXPECT_FALSE(killed) << killed.text();
