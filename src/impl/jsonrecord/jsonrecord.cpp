@@ -387,40 +387,40 @@ public:
     const std::string &failure() const { return m_failure; }
     bool numberOutOfRange() const { return m_numberOutOfRange; }
 
-    bool null() { return place(Kind::Null), true; }
+    bool null() { return place(Kind::Null), withinBudget(); }
     bool boolean(bool value)
     {
         if (detail::Value *placed = place(Kind::Boolean))
             placed->boolean = value;
-        return true;
+        return withinBudget();
     }
     bool number_integer(json::number_integer_t value)
     {
         if (detail::Value *placed = place(Kind::Integer))
             placed->integer = value;
-        return true;
+        return withinBudget();
     }
     bool number_unsigned(json::number_unsigned_t value)
     {
         if (value > static_cast<json::number_unsigned_t>(INT64_MAX)) {
             place(Kind::Number);
-            return true;
+            return withinBudget();
         }
         if (detail::Value *placed = place(Kind::Integer))
             placed->integer = static_cast<std::int64_t>(value);
-        return true;
+        return withinBudget();
     }
     bool number_float(json::number_float_t, const std::string &)
     {
         place(Kind::Number);
-        return true;
+        return withinBudget();
     }
     bool string(std::string &value)
     {
         const std::string_view lifted = liftedBody();
         if (detail::Value *placed = place(Kind::String))
             placed->text = lifted.data() ? unescaped(lifted) : std::move(value);
-        return true;
+        return withinBudget();
     }
     bool binary(json::binary_t &) { return false; }
     bool start_object(std::size_t) { return open(Kind::Object, Shape::Kind::Record); }
@@ -487,6 +487,11 @@ private:
             *shape = next;
         if (!next)
             return nullptr;
+        if (++m_kept > detail::kMaxKeptValues) {
+            m_failure = "cannot decode: more than " + std::to_string(detail::kMaxKeptValues)
+                    + " values for the record's fields";
+            return nullptr;
+        }
         detail::Value *value = &m_root;
         if (!m_open.empty())
             value = &m_open.back().value->items.emplace_back();
@@ -505,12 +510,16 @@ private:
         }
         const Shape *shape = nullptr;
         detail::Value *value = place(kind, &shape);
+        if (!withinBudget())
+            return false;
         if (value && shape->kind == wanted)
             m_open.push_back({value, shape});
         else
             ++m_skipped;
         return true;
     }
+
+    bool withinBudget() const { return m_kept <= detail::kMaxKeptValues; }
 
     bool close()
     {
@@ -556,6 +565,7 @@ private:
     std::vector<Open> m_open;
     // Containers entered whose contents are dropped, innermost included.
     std::size_t m_skipped = 0;
+    std::size_t m_kept = 0; // values placed in the tree
     const Shape *m_keyShape = nullptr;
     std::string m_failure;
     bool m_numberOutOfRange = false;
