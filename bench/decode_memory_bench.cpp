@@ -107,6 +107,8 @@ int main()
              "x", R"("}} x)"},
             {"invalid UTF-8 and a number beyond a double", R"({"Big":1e400,"Junk":")", "\xff",
              R"("})"},
+            {"invalid UTF-8 in a known text", R"({"Error":"","Upload":{"ProcessingStatus":")",
+             "\xff", R"("}})"},
             {"empty texts in a known list", R"({"Error":"","UploadFolders":["")", ",\"\"", "]}",
              decodeInformation},
     };
