@@ -3,6 +3,7 @@
 // reply's size. Counts every allocation through the global operator new.
 
 #include "client/client.h"
+#include "client/commands/clientinfo/command.h"
 #include "client/commands/clientstatus/command.h"
 
 #include <atomic>
@@ -50,10 +51,22 @@ std::string replyOf(std::size_t bytes, const std::string &head, const std::strin
     return line;
 }
 
+void decodeStatus(const std::string &line)
+{
+    [[maybe_unused]] const auto decoded = client::commands::clientstatus::NewResponse(line);
+}
+
+// The one reply with a list of texts.
+void decodeInformation(const std::string &line)
+{
+    [[maybe_unused]] const auto decoded = client::commands::clientinfo::NewResponse(line);
+}
+
 struct Case
 {
     const char *name;
     std::string head, filler, tail;
+    void (*decode)(const std::string &line) = decodeStatus;
 };
 
 } // namespace
@@ -94,6 +107,10 @@ int main()
              "x", R"("}} x)"},
             {"invalid UTF-8 and a number beyond a double", R"({"Big":1e400,"Junk":")", "\xff",
              R"("})"},
+            {"invalid UTF-8 in a known text", R"({"Error":"","Upload":{"ProcessingStatus":")",
+             "\xff", R"("}})"},
+            {"empty texts in a known list", R"({"Error":"","UploadFolders":["")", ",\"\"", "]}",
+             decodeInformation},
     };
     std::printf("reply-line cap: %zu bytes\n", cap);
     std::printf("%-44s %12s %12s %8s\n", "reply", "bytes", "peak bytes", "x cap");
@@ -104,7 +121,7 @@ int main()
         {
             const std::string line = replyOf(cap, c.head, c.filler, c.tail);
             replyBytes = line.size();
-            [[maybe_unused]] const auto decoded = client::commands::clientstatus::NewResponse(line);
+            c.decode(line);
         }
         const std::size_t peak = peakBytes - before;
         std::printf("%-44s %12zu %12zu %8.2f\n", c.name, replyBytes, peak,

@@ -255,8 +255,18 @@ struct LongStrings
     }
 };
 
+bool isHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // Whether the reader would take body (between the quotation marks) as the
-// content of a string; the UTF-8 is already repaired.
+// content of a string once its UTF-8 and its surrogate escapes are repaired.
 bool isStringBody(std::string_view body)
 {
     for (std::size_t i = 0; i < body.size(); ++i) {
@@ -268,11 +278,9 @@ bool isStringBody(std::string_view body)
         if (++i >= body.size())
             return false;
         if (body[i] == 'u') {
-            const int unit = unicodeEscapeAt(body, i - 1);
-            if (unit < 0)
+            if (unicodeEscapeAt(body, i - 1) < 0)
                 return false;
-            // Surrogates are paired by now: a high one takes its low one along.
-            i += unit >= 0xD800 && unit <= 0xDBFF ? 10 : 4;
+            i += 4;
         } else if (std::string_view("\"\\/bfnrt").find(body[i]) == std::string_view::npos) {
             return false;
         }
@@ -299,38 +307,80 @@ void appendUtf8(std::string &out, std::uint32_t code)
     }
 }
 
-// The text of a body that isStringBody accepted; never longer than the body.
-std::string unescaped(std::string_view body)
+// Hands out the text of a body that isStringBody accepted, piece by piece,
+// with the repairs of forEachRepair: an unpaired surrogate escape and each
+// byte that starts no UTF-8 sequence become U+FFFD.
+template<class Put>
+void forEachPiece(std::string_view body, Put put)
 {
-    std::string out;
-    out.reserve(body.size());
+    std::string code;
     for (std::size_t i = 0; i < body.size(); ++i) {
         if (body[i] != '\\') {
-            out += body[i];
+            const std::size_t length = utf8SequenceLength(body, i);
+            if (length == 0) {
+                put(kReplacementUtf8);
+            } else {
+                put(body.substr(i, length));
+                i += length - 1;
+            }
             continue;
         }
         const char escape = body[++i];
         if (escape == 'u') {
-            std::uint32_t code = static_cast<std::uint32_t>(unicodeEscapeAt(body, i - 1));
+            const int unit = unicodeEscapeAt(body, i - 1);
             i += 4;
-            if (code >= 0xD800 && code <= 0xDBFF) {
+            std::uint32_t value = static_cast<std::uint32_t>(unit);
+            if (isHighSurrogate(unit) && isLowSurrogate(unicodeEscapeAt(body, i + 1))) {
                 const auto low = static_cast<std::uint32_t>(unicodeEscapeAt(body, i + 1));
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
                 i += 6;
+            } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+                value = 0xFFFD;
             }
-            appendUtf8(out, code);
+            code.clear();
+            appendUtf8(code, value);
+            put(code);
             continue;
         }
         constexpr std::string_view from = "bfnrt", to = "\b\f\n\r\t";
         const std::size_t at = from.find(escape);
-        out += at == std::string_view::npos ? escape : to[at];
+        const char unescapedChar = at == std::string_view::npos ? escape : to[at];
+        put(std::string_view(&unescapedChar, 1));
     }
+}
+
+// The text of a body that isStringBody accepted, made at its final size:
+// growing it would briefly hold it twice.
+std::string unescaped(std::string_view body)
+{
+    std::size_t size = 0;
+    forEachPiece(body, [&size](std::string_view piece) { size += piece.size(); });
+    std::string out;
+    out.reserve(size);
+    forEachPiece(body, [&out](std::string_view piece) { out.append(piece); });
     return out;
 }
 
-// The document with its long strings lifted out, or nothing when it has none
-// or when its strings cannot be told apart (an unterminated or malformed
-// string, left to the reader to report).
+// Whether the reader would refuse text for its UTF-8.
+bool hasInvalidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            continue;
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0)
+            return true;
+        i += length - 1;
+    }
+    return false;
+}
+
+// The document with its long strings, and those whose UTF-8 needs repair,
+// lifted out as received, or nothing when it has none or when its strings
+// cannot be told apart (an unterminated or malformed string, left to the
+// reader to report). Lifted strings are repaired one at a time as they are
+// read: repairing the whole document first would hold it up to three times
+// over beside the texts taken from it.
 std::optional<LongStrings> liftLongStrings(std::string_view text)
 {
     LongStrings result;
@@ -344,7 +394,7 @@ std::optional<LongStrings> liftLongStrings(std::string_view text)
         if (end >= text.size())
             return std::nullopt;
         const std::string_view body = text.substr(i + 1, end - i - 1);
-        if (body.size() > kLongStringBytes) {
+        if (body.size() > kLongStringBytes || hasInvalidUtf8(body)) {
             if (!isStringBody(body))
                 return std::nullopt;
             result.lifted.push_back({ordinal, body});
@@ -387,46 +437,47 @@ public:
     const std::string &failure() const { return m_failure; }
     bool numberOutOfRange() const { return m_numberOutOfRange; }
 
-    bool null() { return place(Kind::Null), true; }
+    bool null() { return place(Kind::Null), withinBudget(); }
     bool boolean(bool value)
     {
         if (detail::Value *placed = place(Kind::Boolean))
             placed->boolean = value;
-        return true;
+        return withinBudget();
     }
     bool number_integer(json::number_integer_t value)
     {
         if (detail::Value *placed = place(Kind::Integer))
             placed->integer = value;
-        return true;
+        return withinBudget();
     }
     bool number_unsigned(json::number_unsigned_t value)
     {
         if (value > static_cast<json::number_unsigned_t>(INT64_MAX)) {
             place(Kind::Number);
-            return true;
+            return withinBudget();
         }
         if (detail::Value *placed = place(Kind::Integer))
             placed->integer = static_cast<std::int64_t>(value);
-        return true;
+        return withinBudget();
     }
     bool number_float(json::number_float_t, const std::string &)
     {
         place(Kind::Number);
-        return true;
+        return withinBudget();
     }
     bool string(std::string &value)
     {
         const std::string_view lifted = liftedBody();
         if (detail::Value *placed = place(Kind::String))
             placed->text = lifted.data() ? unescaped(lifted) : std::move(value);
-        return true;
+        return withinBudget();
     }
     bool binary(json::binary_t &) { return false; }
     bool start_object(std::size_t) { return open(Kind::Object, Shape::Kind::Record); }
     bool key(std::string &key)
     {
-        // A lifted key is far longer than any field name: it matches none.
+        // A lifted key is far longer than any field name, or holds U+FFFD once
+        // repaired, which no field name does: it matches none.
         const bool lifted = liftedBody().data() != nullptr;
         if (m_skipped > 0 || lifted)
             return m_keyShape = nullptr, true;
@@ -487,6 +538,11 @@ private:
             *shape = next;
         if (!next)
             return nullptr;
+        if (++m_kept > detail::kMaxKeptValues) {
+            m_failure = "cannot decode: more than " + std::to_string(detail::kMaxKeptValues)
+                    + " values for the record's fields";
+            return nullptr;
+        }
         detail::Value *value = &m_root;
         if (!m_open.empty())
             value = &m_open.back().value->items.emplace_back();
@@ -505,12 +561,16 @@ private:
         }
         const Shape *shape = nullptr;
         detail::Value *value = place(kind, &shape);
+        if (!withinBudget())
+            return false;
         if (value && shape->kind == wanted)
             m_open.push_back({value, shape});
         else
             ++m_skipped;
         return true;
     }
+
+    bool withinBudget() const { return m_kept <= detail::kMaxKeptValues; }
 
     bool close()
     {
@@ -556,6 +616,7 @@ private:
     std::vector<Open> m_open;
     // Containers entered whose contents are dropped, innermost included.
     std::size_t m_skipped = 0;
+    std::size_t m_kept = 0; // values placed in the tree
     const Shape *m_keyShape = nullptr;
     std::string m_failure;
     bool m_numberOutOfRange = false;
@@ -759,12 +820,16 @@ ErrorValue parse(std::string_view text, const Shape &shape, Value &root)
     if (text.starts_with(kByteOrderMark))
         return Plain("invalid JSON: byte order mark before the value");
 
-    const std::optional<std::string> repairedText = repaired(text);
-    const std::string_view input = repairedText ? std::string_view(*repairedText) : text;
     try {
-        if (const std::optional<LongStrings> lifted = liftLongStrings(input))
+        if (std::optional<LongStrings> lifted = liftLongStrings(text)) {
+            // What is left to repair in the rest: surrogate escapes of short
+            // strings, which keep their length, and bytes outside strings.
+            if (std::optional<std::string> repairedRest = repaired(lifted->rest))
+                lifted->rest = std::move(*repairedRest);
             return read(lifted->rest, shape, root, &*lifted);
-        return read(input, shape, root, nullptr);
+        }
+        const std::optional<std::string> repairedText = repaired(text);
+        return read(repairedText ? std::string_view(*repairedText) : text, shape, root, nullptr);
     } catch (const std::bad_alloc &) {
         return Plain("invalid JSON: too large to hold in memory");
     } catch (const std::exception &error) {

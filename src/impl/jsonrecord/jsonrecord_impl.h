@@ -24,6 +24,15 @@ using cairnworks::errors::ErrorValue;
 // parsed tree is freed recursively, so the cap also bounds stack use.
 inline constexpr std::size_t kMaxNestingDepth = 1000;
 
+// Documents that make the decoder keep more values than this under the
+// record's fields (its own object, members of known names, list elements)
+// are refused whole, as malformed ones are. The largest record, the client
+// information with 15 upload folders, keeps a few dozen; every value kept
+// costs about a hundred bytes however short it is on the wire, so without the
+// cap a reply of a million empty texts in a known list would take some 70
+// times its own size.
+inline constexpr std::size_t kMaxKeptValues = 1024;
+
 // One parsed JSON value. Object members keep document order and duplicates,
 // which the record decoder relies on ("a later duplicate wins").
 struct Value

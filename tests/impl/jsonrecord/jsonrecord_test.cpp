@@ -436,6 +436,50 @@ TEST(JsonRecordDecodeLimits, DeepNestingFailsCleanly)
     EXPECT_EQ(record, Sample{});
 }
 
+TEST(JsonRecordDecodeLimits, TooManyKeptValuesFailWholeLikeMalformedInput)
+{
+    const std::size_t cap = jsonrecord::detail::kMaxKeptValues;
+    // count values the decoder keeps: the record's object, one member of a
+    // known name, and count - 2 elements of its list (or repeated members).
+    const auto repeated
+            = [](std::string head, std::string item, std::size_t times, std::string tail) {
+                  for (std::size_t i = 0; i < times; ++i)
+                      head += (i > 0 ? "," : "") + item;
+                  return head + tail;
+              };
+    struct Case
+    {
+        const char *what;
+        std::string atCap;
+        std::string pastCap;
+    } cases[] = {
+            {"texts in a known list", repeated(R"({"List":[)", R"("")", cap - 2, "]}"),
+             repeated(R"({"List":[)", R"("")", cap - 1, "]}")},
+            {"nulls in a known list", repeated(R"({"List":[)", "null", cap - 2, "]}"),
+             repeated(R"({"List":[)", "null", cap - 1, "]}")},
+            {"records in a known list", repeated(R"({"Folders":[)", "{}", cap - 2, "]}"),
+             repeated(R"({"Folders":[)", "{}", cap - 1, "]}")},
+            {"a known key repeated", repeated("{", R"("Flag":true)", cap - 1, "}"),
+             repeated("{", R"("Flag":true)", cap, "}")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sample atCap;
+        const ErrorValue fits = jsonrecord::Decode(c.atCap, atCap);
+        EXPECT_FALSE(fits) << fits.text();
+        EXPECT_NE(atCap, Sample{});
+
+        Sample pastCap;
+        const ErrorValue err = jsonrecord::Decode(c.pastCap, pastCap);
+        ASSERT_TRUE(err);
+        EXPECT_THAT(err.text(), HasSubstr("values for the record's fields"));
+        EXPECT_EQ(pastCap, Sample{});
+    }
+    // What no field keeps costs nothing and counts for nothing.
+    Sample ignored;
+    EXPECT_FALSE(jsonrecord::Decode(repeated(R"({"Other":[)", R"("")", 100 * cap, "]}"), ignored));
+}
+
 TEST(JsonRecordDecodeLongStrings, DecodeAsShortOnesDo)
 {
     // Long strings take another road through the decoder than short ones;
