@@ -3,6 +3,7 @@
 // under a last-resort guard that logs an unexpected failure instead of
 // letting it end the process silently.
 
+#include "dist/gui/brokenpipes.h"
 #include "dist/gui/endrequests.h"
 #include "dist/gui/guard.h"
 #include "dist/gui/gui.h"
@@ -66,6 +67,7 @@ void startAndStop(int &argc, char **argv)
 
 int main(int argc, char *argv[])
 {
+    gui::ignoreBrokenPipes();
     try {
         startAndStop(argc, argv);
     } catch (...) {

@@ -2,32 +2,30 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <memory>
 #include <string>
 
 namespace gui {
 
 namespace {
 
-// Room for the first try; a longer path (up to the system's 32767 wide
-// characters) is read again into a buffer of its size.
-constexpr DWORD shortPathChars = MAX_PATH;
-constexpr DWORD longestPathChars = 32768;
-
-std::wstring modulePath()
+struct LocalFreeDeleter
 {
-    std::wstring path(shortPathChars, L'\0');
-    for (;;) {
-        const DWORD length
-                = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        // A path that fills the buffer may have been cut.
-        if (length < path.size() || path.size() >= longestPathChars) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    void operator()(LPWSTR *block) const { LocalFree(block); }
+};
+
+// The first argument as the system split the wide command line: the path as
+// the program was started, in the spelling the starter used.
+std::wstring firstArgument()
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, LocalFreeDeleter> arguments(
+            CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!arguments || count < 1)
+        return {};
+    return arguments.get()[0];
 }
 
 std::string toUtf8(const std::wstring &wide)
@@ -46,7 +44,7 @@ std::string toUtf8(const std::wstring &wide)
 
 std::string programPath(const char *argv0)
 {
-    const std::string path = toUtf8(modulePath());
+    const std::string path = toUtf8(firstArgument());
     return path.empty() && argv0 ? argv0 : path;
 }
 

@@ -10,9 +10,11 @@ a virtual display and in a network namespace of its own (the engine's port is fi
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -54,7 +56,8 @@ def check(condition, message):
 class Run:
     """One run of the application in a fresh working directory."""
 
-    def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None):
+    def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None,
+                 log_fifo=False, stderr_closed=False):
         self.args = args
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
@@ -68,12 +71,23 @@ class Run:
         if engine_script is not None:
             with open(os.path.join(self.dir, ENGINE_SCRIPT), "w") as script:
                 json.dump(engine_script, script)
-        self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
+        if log_fifo:
+            os.mkdir(self.path("logs"))
+            os.mkfifo(self.path(LOG))
+        if stderr_closed:
+            # A pipe whose reader is gone before the program writes a byte.
+            reader, stderr = os.pipe()
+            os.close(reader)
+            self.stderr = None
+        else:
+            stderr = self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
         app_env = dict(os.environ, **(env or {}))
         # Nothing along the search path may stand in for a missing engine.
         app_env["PATH"] = "/usr/bin:/bin"
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+                                        stdout=subprocess.DEVNULL, stderr=stderr)
+        if stderr_closed:
+            os.close(stderr)
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -108,8 +122,14 @@ class Run:
         return self.process.wait(timeout=desktop.WAIT_LIMIT_S)
 
     def stderr_text(self):
+        if self.stderr is None:
+            return ""
         self.stderr.seek(0)
         return self.stderr.read()
+
+    def stderr_messages(self):
+        """The messages of the logger's own lines on standard error."""
+        return re.findall(r'^time=\S+ level=\w+ msg="([^"]*)"', self.stderr_text(), re.MULTILINE)
 
     def close(self):
         status = self.process.poll()
@@ -122,7 +142,8 @@ class Run:
             sys.stderr.write(self.stderr_text())
         for pid in self.engines():
             os.kill(pid, signal.SIGKILL)
-        self.stderr.close()
+        if self.stderr is not None:
+            self.stderr.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -311,6 +332,56 @@ def case_non_ascii_name(args, host):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def case_fifo_log(args, host):
+    """logs/ui.log is a named pipe that nobody reads: start-up does not wait
+    for a reader, the entries go to standard error only, and a reader that
+    comes and goes costs nothing."""
+    run = Run(args, log_fifo=True)
+    try:
+        host.wait_for_icon(run.process.pid)
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+        reader = os.open(run.path(LOG), os.O_RDONLY | os.O_NONBLOCK)
+        os.close(reader)
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+        check(run.stderr_messages() == [STARTING, INTERFACE, STOPPING],
+              f"messages on standard error {run.stderr_messages()}")
+        check(stat.S_ISFIFO(os.stat(run.path(LOG)).st_mode), "logs/ui.log is no longer a pipe")
+        desktop.wait_for("the engine to be terminated",
+                         lambda: not desktop.is_running(engines[0]))
+    finally:
+        run.close()
+
+
+def ignores_signal(pid, signal_number):
+    with open(f"/proc/{pid}/status") as status:
+        ignored = next(line for line in status if line.startswith("SigIgn:")).split()[1]
+    return bool(int(ignored, 16) & (1 << (signal_number - 1)))
+
+
+def case_closed_stderr(args, host):
+    """Standard error is a pipe whose reader is gone (as after `| head`):
+    each entry there is lost, nothing more; the log file gets them all."""
+    run = Run(args, stderr_closed=True)
+    try:
+        host.wait_for_icon(run.process.pid)
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+        check(not ignores_signal(engines[0], signal.SIGPIPE),
+              "the engine inherited the ignored SIGPIPE")
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+        check(run.messages() == [STARTING, INTERFACE, STOPPING],
+              f"log messages {run.messages()}")
+        desktop.wait_for("the engine to be terminated",
+                         lambda: not desktop.is_running(engines[0]))
+    finally:
+        run.close()
+
+
 def case_client_info_silent(args, host):
     """Only the client information never comes: the window shows on its
     fallback values and the tray works."""
@@ -334,6 +405,8 @@ CASES = {
     "engine_never_ready": case_engine_never_ready,
     "engine_silent": case_engine_silent,
     "client_info_silent": case_client_info_silent,
+    "fifo_log": case_fifo_log,
+    "closed_stderr": case_closed_stderr,
 }
 
 

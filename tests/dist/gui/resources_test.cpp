@@ -54,6 +54,11 @@ private Q_SLOTS:
                                   << "trevolin";
         QTest::newRow("mixed separators") << "C:/Apps\\sub/front.exe"
                                           << "front.exe";
+        // Started under another spelling: the name is kept as it was typed.
+        QTest::newRow("without extension") << "front"
+                                           << "front";
+        QTest::newRow("other case") << "C:/x/Front.EXE"
+                                    << "Front.EXE";
     }
     void programFileNameIsTheLastPathElement()
     {

@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace structlog = impl::structlog;
 using structlog::Entry;
@@ -231,6 +236,76 @@ TEST(LoggerTest, writesItsOwnOutputToStandardErrorByDefault)
     const std::string text = testing::internal::GetCapturedStderr();
     EXPECT_THAT(text, HasSubstr("level=info msg=\"Starting interface...\" path=\"C:\\\\docs\"\n"));
     EXPECT_THAT(text, testing::StartsWith("time=\""));
+}
+
+// Puts a pipe in place of standard error for one scope, with SIGPIPE ignored
+// as the application ignores it; the reader may be closed to lose it.
+class StandardErrorPipe
+{
+public:
+    StandardErrorPipe()
+    {
+        m_oldHandler = std::signal(SIGPIPE, SIG_IGN);
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        replace();
+    }
+    ~StandardErrorPipe()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        closeReader();
+        std::signal(SIGPIPE, m_oldHandler);
+    }
+    // A fresh pipe with a reader.
+    void replace()
+    {
+        closeReader();
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        m_reader = ends[0];
+    }
+    void closeReader()
+    {
+        if (m_reader >= 0)
+            ::close(m_reader);
+        m_reader = -1;
+    }
+    std::string read() const
+    {
+        char buffer[4096];
+        const ssize_t count = ::read(m_reader, buffer, sizeof buffer);
+        return count > 0 ? std::string(buffer, std::size_t(count)) : std::string();
+    }
+
+private:
+    void (*m_oldHandler)(int) = nullptr;
+    int m_saved = -1;
+    int m_reader = -1;
+};
+
+TEST(LoggerTest, aStandardErrorWithoutReaderLosesOnlyItsOwnLines)
+{
+    Logger logger;
+    auto hook = std::make_shared<RecordingHook>(std::vector{Level::Info});
+    logger.AddHook(hook);
+    std::string later;
+    {
+        StandardErrorPipe pipe;
+        pipe.closeReader();
+        logger.Info("lost once");
+        logger.Info("lost twice");
+        // A reader again: the failures left nothing behind that stops the output.
+        pipe.replace();
+        logger.Info("written");
+        later = pipe.read();
+    }
+    EXPECT_EQ(hook->fired.size(), 3u);
+    EXPECT_THAT(later, HasSubstr("msg=written\n"));
+    EXPECT_THAT(later, testing::Not(HasSubstr("lost")));
 }
 
 TEST(TextFormatterTest, writesOneReadableLineWithFieldsInKeyOrder)

@@ -17,7 +17,8 @@ public:
     AppendFile &operator=(const AppendFile &) = delete;
 
     // Opens path for appending, creating it when missing; truncate empties an
-    // existing file first. False when it cannot be opened.
+    // existing file first. False when it cannot be opened or is not a regular
+    // file (a named pipe, a device); opening never waits.
     bool open(const std::filesystem::path &path, bool truncate);
     bool isOpen() const { return m_handle != kClosed; }
     // Writes all of bytes at the end of the file; false when that failed,

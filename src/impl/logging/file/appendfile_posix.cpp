@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace impl::logging::file {
@@ -22,9 +23,24 @@ AppendFile::~AppendFile()
 bool AppendFile::open(const std::filesystem::path &path, bool truncate)
 {
     close();
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    m_handle = ::open(path.c_str(), flags, kCreationMode);
-    return isOpen();
+    // Without O_NONBLOCK, opening a named pipe waits for a reader for ever;
+    // and a pipe whose reader went away would end the process at the next
+    // write. Only a regular file is kept, checked on what was opened.
+    const int flags
+            = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, kCreationMode);
+    if (fd < 0)
+        return false;
+    struct stat status
+    { };
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    // A regular file's writes then block as they always did.
+    if (!regular || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_handle = fd;
+    return true;
 }
 
 bool AppendFile::write(std::string_view bytes)

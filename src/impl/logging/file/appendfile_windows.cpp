@@ -40,6 +40,11 @@ bool AppendFile::open(const std::filesystem::path &path, bool truncate)
                             truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    // A pipe or a device (CON, NUL, COM1) may block a write or never take it.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return false;
+    }
     m_handle = reinterpret_cast<std::intptr_t>(handle);
     return true;
 }

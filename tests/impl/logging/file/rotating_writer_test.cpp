@@ -11,7 +11,10 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -202,6 +205,71 @@ TEST_F(RotatingWriterTest, losesOnlyTheLinesThatCannotBeWrittenAndRetries)
     fs::remove(logs);
     write(writer, "kept\n");
     EXPECT_EQ(readFile(logs / "ui.log"), "kept\n");
+}
+
+// Writes on another thread; a write that waits for a reader of a named pipe
+// is let go by opening one, so that the test fails instead of hanging.
+std::pair<std::size_t, cairnworks::errors::ErrorValue>
+writeWithoutWaiting(RotatingWriter &writer, const std::string &bytes, const fs::path &pipe)
+{
+    auto pending = std::async(std::launch::async, [&] { return writer.Write(bytes); });
+    // Bounded only so that a writer that does wait fails instead of hanging.
+    if (pending.wait_for(10s) == std::future_status::timeout) {
+        ADD_FAILURE() << "the write waited for a reader of " << pipe;
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        auto result = pending.get();
+        ::close(reader);
+        return result;
+    }
+    return pending.get();
+}
+
+TEST_F(RotatingWriterTest, refusesANamedPipeWithoutWaitingForItsReader)
+{
+    fs::create_directories(logs);
+    const fs::path pipe = logs / "ui.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    RotatingWriter writer(settings(100));
+
+    // Nobody reads: the line is lost and the next one tries again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto [written, err] = writeWithoutWaiting(writer, "lost\n", pipe);
+        EXPECT_TRUE(err);
+        EXPECT_EQ(written, 0u);
+    }
+
+    // A reader comes and goes: it receives nothing, and a write after it
+    // left neither lands nor raises SIGPIPE.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(writeWithoutWaiting(writer, "lost\n", pipe).second);
+    char received[16];
+    EXPECT_LE(::read(reader, received, sizeof received), 0);
+    ::close(reader);
+    EXPECT_TRUE(writeWithoutWaiting(writer, "lost\n", pipe).second);
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+}
+
+TEST_F(RotatingWriterTest, writesThroughALinkToAnOrdinaryFileAndRotatesAsBefore)
+{
+    fs::create_directories(logs);
+    const fs::path target = dir.path() / "elsewhere.log";
+    logging_test::writeFile(target, "old\n");
+    fs::create_symlink(target, logs / "ui.log");
+    RotatingWriter writer(settings(12));
+
+    write(writer, "new\n");
+    EXPECT_EQ(readFile(target), "old\nnew\n");
+    EXPECT_TRUE(fs::is_symlink(logs / "ui.log"));
+
+    // The rotation moves the link aside; the new file is an ordinary one.
+    now += 1s;
+    write(writer, "rotated\n");
+    EXPECT_EQ(readFile(logs / "ui.log"), "rotated\n");
+    EXPECT_FALSE(fs::is_symlink(logs / "ui.log"));
+    write(writer, "ok\n");
+    EXPECT_EQ(readFile(logs / "ui.log"), "rotated\nok\n");
+    EXPECT_EQ(readFile(target), "old\nnew\n");
 }
 
 TEST_F(RotatingWriterTest, deletesOldBackupsWithoutHoldingUpTheWriter)
