@@ -263,7 +263,7 @@ TEST_F(ExecTest, RecordsTheStartedEngineOnceAProbeSucceedsAndKillTerminatesIt)
     }
 }
 
-TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeAndLeavesTheEngineRunning)
+TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeWithoutRecordingTheEngine)
 {
     installEngine();
     {
