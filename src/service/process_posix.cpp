@@ -156,6 +156,20 @@ int forkAndExec(const std::string &path, char *const *argv, pid_t &pid)
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         return errno;
+    // Started with a standard stream closed, we may get the pipe there, where
+    // the child puts the null device: move it above them.
+    for (int &end : errorPipe) {
+        if (end >= firstNonStandardFd)
+            continue;
+        const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, firstNonStandardFd);
+        const int err = errno;
+        ::close(end);
+        end = moved;
+        if (moved == -1) {
+            ::close(errorPipe[0] == -1 ? errorPipe[1] : errorPipe[0]);
+            return err;
+        }
+    }
     const int maxFd = highestFd();
     const ChildPlan plan{path.c_str(), argv, ::getpid(), errorPipe[1]};
 
