@@ -2,6 +2,7 @@
 
 #include "service/ticker.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -19,21 +20,26 @@ SysProcAttr getSysProcAttr()
 
 ErrorValue Service::Run()
 {
+    const auto start = Ticker::Clock::now();
     auto [started, err] = startProcess(backendExecutable, getSysProcAttr());
     if (err)
         return err;
 
-    const application::App probe = useCases.WithDeadline(probeDeadlineFor(period));
+    const auto giveUpAt = start + probeBudgetFor(period);
     // The first probe comes one period after the start, never at once.
-    Ticker ticker(Ticker::Clock::now(), period);
+    Ticker ticker(start, period);
     for (int failures = 0;;) {
         std::this_thread::sleep_until(ticker.next(Ticker::Clock::now()));
+        const auto left
+                = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - Ticker::Clock::now());
+        const application::App probe
+                = useCases.WithDeadline(std::max(left, shortestProbeWaitFor(period)));
         ErrorValue failure = probe.Ping();
         if (!failure) {
             process = std::move(started);
             return {};
         }
-        if (++failures > toleratedProbeFailures)
+        if (++failures > toleratedProbeFailures || Ticker::Clock::now() >= giveUpAt)
             return failure;
     }
 }

@@ -21,11 +21,19 @@ inline constexpr std::chrono::milliseconds probePeriod{200};
 inline constexpr int toleratedProbeFailures = 50;
 inline constexpr int terminationExitCode = 1;
 
-// A probe waits at most half a period to connect and as long again for the
-// reply, so it has ended when the next tick falls due: an engine that accepts
-// and never answers is given up after the same 51 periods (10.2 s) as one that
-// refuses, instead of 51 whole exchange deadlines.
-constexpr std::chrono::milliseconds probeDeadlineFor(std::chrono::milliseconds period)
+// The launcher gives the engine 51 periods from its start, 10.2 s on the real
+// period, whatever kind of engine it is: one that refuses is probed once per
+// period until its 51st failure, and a slow one's probe waits for its reply
+// up to the time that is left, so an engine that answers within the budget
+// is ready when it answers.
+constexpr std::chrono::milliseconds probeBudgetFor(std::chrono::milliseconds period)
+{
+    return (toleratedProbeFailures + 1) * period;
+}
+
+// The 51st probe falls due when the budget is spent; it still gets as long as
+// any probe had before the budget was counted in time.
+constexpr std::chrono::milliseconds shortestProbeWaitFor(std::chrono::milliseconds period)
 {
     return period / 2;
 }
@@ -42,8 +50,10 @@ public:
 
     // Starts the engine and probes it until it answers: none when it did,
     // the start failure at once, or the last probe's error after the probe
-    // gave up (the engine is then left running and not recorded).
-    // Blocks the calling thread for the whole wait.
+    // gave up (the engine is then not recorded; it ends when we do).
+    // Blocks the calling thread for the whole wait. The engine's life is tied
+    // to the thread that calls this (see startProcess): call it from one that
+    // lives as long as the process.
     ErrorValue Run();
 
     // Terminates the engine if it answered a probe: none when there was

@@ -1,8 +1,8 @@
 #pragma once
 
 // Process control, the part of the launcher that differs per platform
-// (process_posix.cpp, process_windows.cpp): start a program detached from us
-// and terminate it again.
+// (process_posix.cpp, process_windows.cpp): start a program that ends when we
+// do, and terminate it earlier.
 
 #include "cairnworks/errors/error_value.h"
 
@@ -50,7 +50,9 @@ private:
 // alone). A relative name is looked up first in the working directory, then
 // along the executable search path. The program inherits our working
 // directory and environment, its standard streams are the null device, and
-// nothing waits for it: it outlives us unless it is killed.
+// nothing waits for it. It does not outlive us, however we end: on Linux it is
+// killed when the thread that started it ends, so call this from a thread that
+// lives as long as the process; on Windows it is in a job that ends with us.
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr);
 
 } // namespace service

@@ -3,15 +3,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +27,9 @@ namespace {
 
 constexpr const char *nullDevice = "/dev/null";
 constexpr int firstNonStandardFd = 3;
+// The exit status of a child that could not become the engine; nobody reads
+// it, the parent learns why through the error pipe.
+constexpr int childFailureStatus = 127;
 
 ErrorValue errnoError(const std::string &what, int err)
 {
@@ -62,43 +69,135 @@ std::optional<std::string> lookPath(const std::string &name)
     }
 }
 
-class SpawnSettings
+// What the child needs between fork and exec, prepared beforehand: after fork
+// only async-signal-safe calls may run, so nothing there allocates.
+struct ChildPlan
 {
-public:
-    SpawnSettings()
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, nullDevice, O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, nullDevice, O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, nullDevice, O_WRONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        // Like a Windows child, the engine inherits nothing but its standard
-        // streams: not our log file, not our sockets.
-        posix_spawn_file_actions_addclosefrom_np(&actions, firstNonStandardFd);
-#endif
-        posix_spawnattr_init(&attributes);
-        // A session of its own: the terminal's signals (Ctrl+C, hang-up) that
-        // end us must not reach the engine.
-        short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        posix_spawnattr_setflags(&attributes, flags);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        sigset_t all;
-        sigfillset(&all);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-    }
-    ~SpawnSettings()
-    {
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    SpawnSettings(const SpawnSettings &) = delete;
-    SpawnSettings &operator=(const SpawnSettings &) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
+    const char *path;
+    char *const *argv;
+    pid_t parent;
+    int errorPipe; // the child writes errno here when it cannot exec
 };
+
+// Closes every descriptor from `first` to `last` included.
+void closeRange(int first, int last)
+{
+    if (first > last)
+        return;
+    if (::syscall(SYS_close_range, first, last, 0) == 0)
+        return;
+    // A kernel without close_range: one by one, up to the descriptor limit.
+    for (int fd = first; fd <= last; ++fd)
+        ::close(fd);
+}
+
+[[noreturn]] void failInChild(int errorPipe)
+{
+    const int err = errno;
+    [[maybe_unused]] const auto written = ::write(errorPipe, &err, sizeof(err));
+    ::_exit(childFailureStatus);
+}
+
+// Runs in the child, between fork and exec.
+[[noreturn]] void becomeEngine(const ChildPlan &plan, int maxFd)
+{
+    // Our handlers must not run here, and what we ignore (SIGPIPE) must not
+    // reach the engine: every signal the C library lets a program handle goes
+    // back to its default, then nothing is blocked.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    // A session of its own: the terminal's signals (Ctrl+C, hang-up) that
+    // end us must not reach the engine.
+    if (::setsid() == -1)
+        failInChild(plan.errorPipe);
+    // The engine ends with us however we end, a crash or SIGKILL included.
+    // If we died before this line, it is too late for the setting to fire:
+    // then the engine is not started at all.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == -1)
+        failInChild(plan.errorPipe);
+    if (::getppid() != plan.parent)
+        ::_exit(childFailureStatus);
+
+    const int input = ::open(nullDevice, O_RDONLY);
+    const int output = ::open(nullDevice, O_WRONLY);
+    if (input == -1 || output == -1 || ::dup2(input, STDIN_FILENO) == -1
+        || ::dup2(output, STDOUT_FILENO) == -1 || ::dup2(output, STDERR_FILENO) == -1)
+        failInChild(plan.errorPipe);
+    // Like a Windows child, the engine inherits nothing but its standard
+    // streams: not our log file, not our sockets. The error pipe closes
+    // itself at exec.
+    closeRange(firstNonStandardFd, plan.errorPipe - 1);
+    closeRange(plan.errorPipe + 1, maxFd);
+
+    ::execve(plan.path, plan.argv, environ);
+    failInChild(plan.errorPipe);
+}
+
+// The highest descriptor the child may hold, for a kernel without close_range.
+int highestFd()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur > static_cast<rlim_t>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(limit.rlim_cur) - 1;
+}
+
+// Forks the engine and waits until it has exec'd: errno of the step that
+// failed in the child, or 0 with pid set.
+int forkAndExec(const std::string &path, char *const *argv, pid_t &pid)
+{
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0)
+        return errno;
+    // Started with a standard stream closed, we may get the pipe there, where
+    // the child puts the null device: move it above them.
+    for (int &end : errorPipe) {
+        if (end >= firstNonStandardFd)
+            continue;
+        const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, firstNonStandardFd);
+        const int err = errno;
+        ::close(end);
+        end = moved;
+        if (moved == -1) {
+            ::close(errorPipe[0] == -1 ? errorPipe[1] : errorPipe[0]);
+            return err;
+        }
+    }
+    const int maxFd = highestFd();
+    const ChildPlan plan{path.c_str(), argv, ::getpid(), errorPipe[1]};
+
+    // No signal is handled in the child before its dispositions are reset.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    pid = ::fork();
+    if (pid == 0)
+        becomeEngine(plan, maxFd);
+    const int forkErr = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::close(errorPipe[1]);
+    if (pid == -1) {
+        ::close(errorPipe[0]);
+        return forkErr;
+    }
+
+    // End of file: the exec closed the pipe. A number: the child failed.
+    int childErr = 0;
+    ssize_t got = 0;
+    while ((got = ::read(errorPipe[0], &childErr, sizeof(childErr))) == -1 && errno == EINTR) { }
+    ::close(errorPipe[0]);
+    if (got == 0)
+        return 0;
+    while (::waitpid(pid, nullptr, 0) == -1 && errno == EINTR) { }
+    return got == sizeof(childErr) ? childErr : EIO;
+}
 
 } // namespace
 
@@ -158,12 +257,10 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
                         "exec: \"" + name
                         + "\": executable file not found in the working directory or PATH")};
     }
-    SpawnSettings settings;
     std::string argv0 = name;
     char *argv[] = {argv0.data(), nullptr};
     pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, path->c_str(), &settings.actions, &settings.attributes,
-                                  argv, environ);
+    const int err = forkAndExec(*path, argv, pid);
     if (err != 0)
         return {Process(), errnoError("exec: \"" + *path + "\"", err)};
     auto state = std::make_shared<Process::State>(pid);

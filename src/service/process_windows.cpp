@@ -10,6 +10,8 @@ namespace service {
 namespace {
 
 constexpr const wchar_t *nullDevice = L"NUL";
+// Given to an engine that could not be tied to us and so never ran.
+constexpr UINT terminatedUnstartedExitCode = 1;
 
 std::wstring widen(const std::string &text)
 {
@@ -150,6 +152,27 @@ private:
     bool m_ok = false;
 };
 
+// The job every started engine belongs to. Its handle is never closed: the
+// system closes it when this process ends, however it ends, and the job then
+// kills what is in it, so the engine never outlives us.
+HANDLE engineJob()
+{
+    static const HANDLE job = [] {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        if (!created)
+            return created;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
+                                     sizeof(limits))) {
+            CloseHandle(created);
+            return HANDLE(nullptr);
+        }
+        return created;
+    }();
+    return job;
+}
+
 } // namespace
 
 struct Process::State
@@ -217,16 +240,33 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     }
     startup.lpAttributeList = inherit.get();
 
+    const HANDLE job = engineJob();
+    if (!job)
+        return {Process(), lastError("CreateJobObject")};
+
     // CreateProcessW may write into the command line, so it gets its own copy.
     std::wstring commandLine = wideName;
     PROCESS_INFORMATION info{};
+    // Suspended until it is in the job, so not even its first instructions
+    // run untied from us.
     if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                        &info)) {
+                        EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup.StartupInfo, &info)) {
         return {Process(), lastError("exec: \"" + narrow(path) + "\"")};
     }
-    CloseHandle(info.hThread);
-    return {Process(std::make_shared<Process::State>(info.hProcess, info.dwProcessId)), {}};
+    OwnedHandle thread(info.hThread);
+    auto state = std::make_shared<Process::State>(info.hProcess, info.dwProcessId);
+    if (!AssignProcessToJobObject(job, info.hProcess)) {
+        auto err = lastError("AssignProcessToJobObject");
+        TerminateProcess(info.hProcess, terminatedUnstartedExitCode);
+        return {Process(), std::move(err)};
+    }
+    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        auto err = lastError("ResumeThread");
+        TerminateProcess(info.hProcess, terminatedUnstartedExitCode);
+        return {Process(), std::move(err)};
+    }
+    return {Process(std::move(state)), {}};
 }
 
 } // namespace service

@@ -87,6 +87,24 @@ TEST_F(ExecEngineTest, EngineAnsweringTheFirstProbeIsRecordedAndKilled)
     EXPECT_TRUE(waitFor([&] { return !isRunning(service.process->pid()); }));
 }
 
+TEST_F(ExecEngineTest, EngineAnsweringASecondLateIsRecordedAndKilled)
+{
+    // On the real period: far beyond half of it, well within the budget.
+    std::ofstream("fake-engine.json")
+            << R"({"GET_CLIENT_STATUS_CMD": {"reply": {"Error": ""}, "delay_ms": 1000}})";
+    auto service = service::NewBackendService(application::App{});
+
+    const auto err = service.Run();
+    ASSERT_FALSE(err) << err.text();
+    ASSERT_TRUE(service.process);
+    killLater(service.process->pid());
+    EXPECT_EQ(countLines("fake-engine-requests.log", "GET_CLIENT_STATUS_CMD"), 1);
+
+    const auto killed = service.Kill();
+    EXPECT_FALSE(killed) << killed.text();
+    EXPECT_TRUE(waitFor([&] { return !isRunning(service.process->pid()); }));
+}
+
 TEST_F(ExecEngineTest, EngineLeftFromAnEarlierRunAnswersButTheNewOneIsRecorded)
 {
     auto [earlier, startErr] = service::startProcess(service::backendExecutable, {});

@@ -3,16 +3,20 @@
 #include "childtest.h"
 
 #include "cairnworks/errors/errors.h"
+#include "fake_engine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +35,8 @@ namespace {
 using servicetest::waitFor;
 
 // Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
-// A probe may wait half of it, which a loopback exchange needs far less than
-// even on a loaded machine.
+// A failing loopback exchange takes far less than a period even on a loaded
+// machine, so quick failures still come one per period.
 constexpr std::chrono::milliseconds testProbePeriod{20};
 
 const std::string readyReply
@@ -40,6 +44,29 @@ const std::string readyReply
           R"("TotalSent":0,"HasDocumentError":false},)"
           R"("Download":{"ProcessingStatus":"STATUS_DEFAULT","TotalDownloaded":0}})";
 const std::string startingReply = R"({"Error":"starting"})";
+constexpr const char *statusCommand = "GET_CLIENT_STATUS_CMD";
+
+// The TCP connections this network namespace tried to open; CTest runs these
+// tests in a namespace of their own, so they are the launcher's probes, a
+// refused one included.
+long connectionAttempts()
+{
+    std::ifstream snmp("/proc/net/snmp");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(snmp, line);) {
+        if (!line.starts_with("Tcp:"))
+            continue;
+        std::istringstream fields(line.substr(4));
+        std::vector<std::string> row{std::istream_iterator<std::string>(fields), {}};
+        if (names.empty()) {
+            names = std::move(row);
+            continue;
+        }
+        const auto column = std::find(names.begin(), names.end(), "ActiveOpens") - names.begin();
+        return std::stol(row.at(static_cast<std::size_t>(column)));
+    }
+    throw std::runtime_error("no TCP counters in /proc/net/snmp");
+}
 
 // An engine endpoint on an ephemeral loopback port that answers the n-th
 // connection (from 0) with replyFor(n), so a test knows exactly which probe
@@ -236,7 +263,7 @@ TEST_F(ExecTest, RecordsTheStartedEngineOnceAProbeSucceedsAndKillTerminatesIt)
     }
 }
 
-TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeAndLeavesTheEngineRunning)
+TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeWithoutRecordingTheEngine)
 {
     installEngine();
     {
@@ -271,36 +298,100 @@ TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeAndLeavesTheEngineRunning)
     }
 }
 
-TEST_F(ExecTest, SilentEngineIsGivenUpAfterAsManyPeriodsAsARefusingOne)
+// The real launcher waits 51 periods of 200 ms from the start, 10.2 s, for
+// any engine; the delays below are those of real engines on the real period,
+// and the tests run them scaled to their own.
+constexpr auto realBudget = service::probeBudgetFor(service::probePeriod);
+static_assert(realBudget == 10200ms);
+
+constexpr std::chrono::milliseconds scaled(std::chrono::milliseconds realDelay)
 {
-    // On the real constants a probe never outlasts its period, so the wait
-    // is 51 periods of 200 ms, 10.2 s, and the tray icon comes within the
-    // 15 s aimed for.
-    using service::probePeriod;
-    constexpr auto periods = service::toleratedProbeFailures + 1;
-    constexpr auto realWait = periods * probePeriod;
-    constexpr std::chrono::milliseconds trayLimit = 15s;
-    static_assert(2 * service::probeDeadlineFor(probePeriod) <= probePeriod);
-    static_assert(realWait == 10200ms && realWait < trayLimit);
+    return realDelay * testProbePeriod.count() / service::probePeriod.count();
+}
 
+TEST_F(ExecTest, EngineAnsweringWithinTheBudgetIsReadyAtItsFirstProbe)
+{
+    struct Case
+    {
+        const char *name;
+        std::chrono::milliseconds realDelay;
+    };
+    const Case cases[] = {
+            {"at once", 0ms},       {"150 ms late, beyond half a period", 150ms},
+            {"300 ms late", 300ms}, {"1 s late", 1s},
+            {"5 s late", 5s},
+    };
+    // The first probe comes one period after the start; the latest reply
+    // still comes well within the budget.
+    static_assert(service::probePeriod + 5s < realBudget);
+    static_assert(150ms > service::probePeriod / 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("report.txt");
+        installEngine();
+        fake_engine::FakeEngine engine;
+        engine.setAction(statusCommand, {.reply = readyReply, .delay = scaled(c.realDelay)});
+        auto service = launcher(engine.port());
+
+        const auto err = service.Run();
+        EXPECT_FALSE(err) << err.text();
+        EXPECT_EQ(engine.requests().size(), 1u);
+        ASSERT_TRUE(service.process);
+        const auto pid = waitForChild();
+        ASSERT_TRUE(pid);
+        EXPECT_EQ(service.process->pid(), *pid);
+
+        const auto killed = service.Kill();
+        EXPECT_FALSE(killed) << killed.text();
+        EXPECT_TRUE(waitUntilGone(*pid));
+        fs::remove(service::backendExecutable);
+    }
+}
+
+TEST_F(ExecTest, EngineThatNeverAnswersInTimeIsGivenUpWhenTheBudgetIsSpent)
+{
     installEngine();
-    CountingEndpoint engine([](int) { return std::nullopt; });
-    auto service = launcher(engine.port());
+    {
+        SCOPED_TRACE("accepts and never answers");
+        fake_engine::FakeEngine engine;
+        engine.setAction(statusCommand, {.mode = fake_engine::Action::Mode::silent});
+        auto service = launcher(engine.port());
 
-    const auto start = std::chrono::steady_clock::now();
+        const auto err = service.Run();
+        ASSERT_TRUE(err);
+        EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
+        EXPECT_FALSE(service.process);
+        // The first probe waits for the whole rest of the budget.
+        EXPECT_EQ(engine.requests().size(), 1u);
+    }
+    {
+        SCOPED_TRACE("answers \"starting\" three periods late, every time");
+        fake_engine::FakeEngine engine;
+        engine.setAction(statusCommand, {.reply = startingReply, .delay = 3 * testProbePeriod});
+        auto service = launcher(engine.port());
+
+        // The last probe's error: "starting", or its wait cut at the give-up time.
+        EXPECT_TRUE(service.Run());
+        EXPECT_FALSE(service.process);
+        // Slow failures use up the budget in time long before 51 of them.
+        EXPECT_LT(engine.requests().size(), service::toleratedProbeFailures + 1u);
+    }
+}
+
+TEST_F(ExecTest, RefusedConnectionIsProbedOncePerPeriodFiftyOneTimes)
+{
+    installEngine();
+    RefusedPort port;
+    auto service = launcher(port.port());
+
+    const long before = connectionAttempts();
     const auto err = service.Run();
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const long attempts = connectionAttempts() - before;
 
     ASSERT_TRUE(err);
     EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
     EXPECT_FALSE(service.process);
-    // The endpoint counts a connection once it has read the request.
-    waitFor([&] { return engine.connections() >= periods; });
-    EXPECT_EQ(engine.connections(), periods);
-    const auto expected = periods * testProbePeriod;
-    EXPECT_GE(waited, expected);
-    EXPECT_LT(waited, expected * trayLimit.count() / realWait.count())
-            << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    EXPECT_EQ(attempts, service::toleratedProbeFailures + 1);
 }
 
 TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)

@@ -12,7 +12,14 @@
 #include <string>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -23,6 +30,8 @@ using servicetest::waitFor;
 constexpr const char *programName = "backend-service.exe";
 
 using Report = std::map<std::string, std::string>;
+// The signal mask of /proc/<pid>/status with no signal in it.
+constexpr const char *noBlockedSignals = "0000000000000000";
 
 // Runs each test in a fresh working directory with a PATH of its own.
 class ProcessTest : public ::testing::Test
@@ -95,8 +104,18 @@ TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment
     // A descriptor we forgot to mark close-on-exec must still not reach the child.
     const int leaky = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaky, 0);
+    // Neither may what we ignore or block: the engine handles its own signals.
+    struct sigaction ignore = {}, oldPipe = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &oldPipe);
+    sigset_t blocked, oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
 
     const auto process = start();
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    ::sigaction(SIGPIPE, &oldPipe, nullptr);
     ::close(leaky);
     unsetenv("TREVOLIN_TEST_MARK");
     const auto report = waitForReport();
@@ -114,6 +133,10 @@ TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment
             {"stderr", "/dev/null"},
             {"session_leader", "1"},
             {"other_fds", "0"},
+            {"blocked", noBlockedSignals},
+            {"ignored", ""},
+            // It does not outlive us: see ChildEndsWhenItsParentIsKilled.
+            {"parent_death_signal", std::to_string(SIGKILL)},
     };
     EXPECT_EQ(*report, expected);
 }
@@ -131,6 +154,49 @@ TEST_F(ProcessTest, KillEndsTheChildAtOnceAndFailsOnceItHasEnded)
     const auto again = process.kill(1);
     ASSERT_TRUE(again);
     EXPECT_EQ(again.text(), "kill: process already finished");
+}
+
+TEST_F(ProcessTest, ChildEndsWhenItsParentIsKilled)
+{
+    // The orphaned child comes to us, so we see how it ended.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    installChild(workDir());
+    std::string helper = ENGINE_PARENT_PATH;
+    char *argv[] = {helper.data(), nullptr};
+    pid_t parent = 0;
+    ASSERT_EQ(::posix_spawn(&parent, helper.c_str(), nullptr, nullptr, argv, environ), 0);
+    const auto report = waitForReport();
+    ASSERT_TRUE(report);
+    const pid_t child = std::stoi(report->at("pid"));
+
+    ::kill(parent, SIGKILL);
+    ASSERT_EQ(::waitpid(parent, nullptr, 0), parent);
+
+    siginfo_t ended{};
+    const bool reaped = waitFor([&] {
+        ended.si_pid = 0;
+        return ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG) == 0
+                && ended.si_pid == child;
+    });
+    if (!reaped)
+        ::kill(child, SIGKILL);
+    ASSERT_TRUE(reaped) << "the child outlived its parent";
+    EXPECT_EQ(ended.si_code, CLD_KILLED);
+    EXPECT_EQ(ended.si_status, SIGKILL);
+}
+
+TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsAStartFailure)
+{
+    {
+        std::ofstream notAProgram(workDir() / programName);
+        notAProgram << "neither a binary nor a script\n";
+    }
+    fs::permissions(workDir() / programName, fs::perms::owner_all);
+
+    auto [process, err] = service::startProcess(programName, service::SysProcAttr{true});
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.text(), std::string("exec: \"./") + programName + "\": Exec format error");
+    EXPECT_EQ(process.pid(), 0);
 }
 
 TEST_F(ProcessTest, ProgramIsLookedUpInTheWorkingDirectoryThenAlongPath)

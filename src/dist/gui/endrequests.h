@@ -4,7 +4,7 @@
 
 namespace gui {
 
-// The system's requests that this process end: SIGTERM and SIGINT on POSIX,
+// The system's requests that this process end: SIGTERM, SIGINT and SIGHUP on POSIX,
 // the end of the user's session on Windows. They take the same way out as the
 // tray's "Sair", so the engine is stopped before the process ends.
 

@@ -14,7 +14,9 @@ namespace gui {
 
 namespace {
 
-constexpr std::array caughtSignals{SIGTERM, SIGINT};
+// A hang-up (the terminal or the session went away) asks us to end as much
+// as the other two.
+constexpr std::array caughtSignals{SIGTERM, SIGINT, SIGHUP};
 
 // A signal handler may do next to nothing: it writes one byte into this
 // socket pair, whose other end the event loop watches (the self-pipe way).

@@ -38,6 +38,8 @@ void startAndStop(int &argc, char **argv)
     impl::logging::SetupHooks();
 
     resources.logger.Info("Starting backend service...");
+    // Started from the main thread, which lives as long as the process: the
+    // engine is tied to the thread that starts it and ends with it.
     auto backend = service::NewBackendService(resources.useCases);
     if (auto err = backend.Run()) {
         resources.logger.WithError(err).Error(

@@ -38,10 +38,14 @@ INTERFACE = "Starting interface..."
 STOPPING = "Stopping backend service..."
 RUN_FAILED = "An unknown error occurred while running backend service"
 STORE_FAILED = "An error occurred while setting the client"
+ERROR_STOPPING = "An error occurred to stop the backend service"
 INFO_FAILED = "An unknown error occurred while getting client information"
 # An engine that accepts and never answers may delay the tray icon by about
 # as long as one that refuses (51 probes of 200 ms), never much longer.
 TRAY_LIMIT_S = 15.0
+# Only bounds the wait for an engine that outlives the application; one that
+# ends with it is gone at once.
+ENGINE_END_LIMIT_S = 10.0
 
 
 class Failed(Exception):
@@ -233,7 +237,8 @@ def case_no_engine(args, host):
 
 
 def case_engine_never_ready(args, host):
-    """Every probe fails: 51 probes, the give-up logged, the engine left running."""
+    """Every probe fails: 51 probes, the give-up logged, the engine left
+    running until the application ends."""
     script = {"GET_CLIENT_STATUS_CMD": {"reply": {"Error": "starting"}}}
     run = Run(args, engine_script=script)
     try:
@@ -248,6 +253,7 @@ def case_engine_never_ready(args, host):
         check(failure.get("msg") == RUN_FAILED and failure.get("error") == "starting",
               f"give-up entry {failure}")
         engines = run.engines()
+        check(len(engines) == 1, f"the engine that never answered runs: {engines}")
 
         status = run.quit_through_tray(host)
         check(status == 0, f"exit status {status}")
@@ -255,8 +261,32 @@ def case_engine_never_ready(args, host):
         messages = run.messages()
         check(messages[:3] == [STARTING, RUN_FAILED, INTERFACE] and messages[-1] == STOPPING,
               f"log messages {messages}")
-        check(engines and all(desktop.is_running(pid) for pid in engines),
-              "the engine that never answered was terminated")
+        # Never recorded, so not terminated on the way out, but it does not
+        # outlive the application.
+        check(ERROR_STOPPING not in messages, f"log messages {messages}")
+        desktop.wait_for("the engine to end with the application",
+                         lambda: not any(desktop.is_running(pid) for pid in engines),
+                         limit=ENGINE_END_LIMIT_S)
+    finally:
+        run.close()
+
+
+def case_sigkill(args, host):
+    """The application is killed outright: nothing is logged on the way out,
+    and the engine it started ends all the same."""
+    run = Run(args)
+    try:
+        run.wait_for_message(INTERFACE)
+        host.wait_for_icon(run.process.pid)
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+
+        run.process.send_signal(signal.SIGKILL)
+        status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
+        check(status == -signal.SIGKILL, f"exit status {status}")
+        check(run.messages() == [STARTING, INTERFACE], f"log messages {run.messages()}")
+        desktop.wait_for("the engine to end with the application",
+                         lambda: not desktop.is_running(engines[0]), limit=ENGINE_END_LIMIT_S)
     finally:
         run.close()
 
@@ -301,12 +331,8 @@ def case_engine_silent(args, host):
     up as soon as with a refusing engine, and the tray works."""
     silent = {"mode": "silent"}
     run = Run(args, engine_script={"GET_CLIENT_STATUS_CMD": silent, "GET_CLIENT_INFO_CMD": silent})
-
-    def probes_given_up():
-        probes = run.request_names().count("GET_CLIENT_STATUS_CMD")
-        check(probes >= PROBES_BEFORE_GIVING_UP, f"{probes} probes before the interface")
     try:
-        check_silent_run(run, host, [STARTING, RUN_FAILED, INTERFACE], probes_given_up)
+        check_silent_run(run, host, [STARTING, RUN_FAILED, INTERFACE])
     finally:
         run.close()
 
@@ -398,6 +424,8 @@ CASES = {
     "full_run": case_full_run,
     "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
     "sigint": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGINT)),
+    "sighup": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGHUP)),
+    "sigkill": case_sigkill,
     "sigterm_during_startup": case_sigterm_during_startup,
     "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
