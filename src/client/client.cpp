@@ -1,11 +1,13 @@
 #include "client.h"
 
 #include "cairnworks/errors/errors.h"
+#include "client/peer.h"
 
 #include <asio.hpp>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace client {
@@ -15,9 +17,31 @@ namespace {
 using cairnworks::errors::Code;
 using cairnworks::errors::E;
 
+ErrorValue coded(ErrorValue cause)
+{
+    return E(std::move(cause), Code(noBackendConnErrorCode));
+}
+
 ErrorValue transportFailure(const char *step, std::error_code code)
 {
-    return E(ErrorValue(SocketError(step, code)), Code(noBackendConnErrorCode));
+    return coded(SocketError(step, code));
+}
+
+// None when the far end of the connection runs as our own user; otherwise
+// why not. Asked of the system alone: nothing has been written yet.
+std::optional<std::string> whyPeerNotOurs(const asio::ip::tcp::socket &socket)
+{
+    std::error_code error;
+    const asio::ip::tcp::endpoint local = socket.local_endpoint(error);
+    const asio::ip::tcp::endpoint remote = error ? local : socket.remote_endpoint(error);
+    if (error)
+        return "cannot tell the connection's ends: " + error.message();
+    if (!local.address().is_v4() || !remote.address().is_v4())
+        return "only IPv4 connections can be checked";
+    return peer::whyNotOurs({.localAddress = local.address().to_v4().to_uint(),
+                             .localPort = local.port(),
+                             .remoteAddress = remote.address().to_v4().to_uint(),
+                             .remotePort = remote.port()});
 }
 
 // Runs what was started on io until it is all done (true) or the deadline
@@ -109,6 +133,10 @@ Client::SendCommand(const commands::CommandInterface &command) const
     if (connected) {
         socket.close(ignored);
         return {{}, transportFailure("connect", connected)};
+    }
+    if (auto reason = whyPeerNotOurs(socket)) {
+        socket.close(ignored);
+        return {{}, coded(ForeignPeerError(m_settings.port, std::move(*reason)))};
     }
 
     auto [request, encodeError] = command.Encode();
