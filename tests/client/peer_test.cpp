@@ -6,23 +6,15 @@
 #include "client/client.h"
 
 #include "cairnworks/errors/errors.h"
+#include "foreign_listener.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +23,10 @@
 
 using cairnworks::errors::GetCode;
 using namespace std::chrono_literals;
+using peer_testing::Accepts;
+using peer_testing::everyWayToAccept;
+using peer_testing::ForeignListener;
+using peer_testing::listenOnLoopback;
 
 namespace {
 
@@ -47,13 +43,8 @@ public:
 
 // Generous, so that a loaded machine never fails an exchange that should succeed.
 constexpr auto testExchangeDeadline = 10s;
-// Bounds a listener that went wrong, so that a failing test ends.
-constexpr unsigned listenerLifetimeSeconds = 30;
 constexpr auto listenerWaitLimit = 10s;
 constexpr auto queuePollPeriod = 1ms;
-// With data deferred, the kernel keeps the connection half-open (no accept)
-// until the first request bytes arrive, for up to this long.
-constexpr int deferAcceptSeconds = 30;
 
 client::Client clientFor(std::uint16_t port)
 {
@@ -62,165 +53,6 @@ client::Client clientFor(std::uint16_t port)
     settings.exchangeDeadline = testExchangeDeadline;
     return client::Client(settings);
 }
-
-// When the listener accepts the connection.
-enum class Accepts {
-    atOnce, // blocks in accept() from the start
-    whenDataArrives, // TCP_DEFER_ACCEPT: half-open until the request arrives
-    later, // the connection waits, fully open, in the accept queue
-};
-
-const char *describe(Accepts accepts)
-{
-    switch (accepts) {
-    case Accepts::atOnce:
-        return "accepts at once";
-    case Accepts::whenDataArrives:
-        return "accepts when data arrives";
-    case Accepts::later:
-        return "lets the connection wait in its backlog";
-    }
-    return "";
-}
-
-// A loopback listener on a free port, its socket set up for accepts.
-int listenOnLoopback(Accepts accepts, std::uint16_t &port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        return -1;
-    if (accepts == Accepts::whenDataArrives)
-        ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferAcceptSeconds,
-                     sizeof deferAcceptSeconds);
-    if (::listen(fd, SOMAXCONN) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return -1;
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-// A program of another user on the port: a child process that gives up root
-// for another uid before it listens, accepts one connection as told, and
-// reports every byte that connection carried.
-class ForeignListener
-{
-public:
-    explicit ForeignListener(Accepts accepts)
-    {
-        int report[2];
-        int go[2];
-        if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0)
-            throw std::system_error(errno, std::system_category(), "pipe");
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(report[0]);
-            ::close(go[1]);
-            runChild(accepts, report[1], go[0]);
-        }
-        ::close(report[1]);
-        ::close(go[0]);
-        m_report = report[0];
-        m_go = go[1];
-
-        char tag = 0;
-        if (!readAll(&tag, 1)) {
-            m_failure = "the listener ended before it listened";
-        } else if (tag == 'P') {
-            readAll(&m_port, sizeof m_port);
-        } else {
-            int error = 0;
-            readAll(&error, sizeof error);
-            m_failure = std::string(tag == 'S' ? "cannot switch to uid " : "cannot listen as uid ")
-                    + std::to_string(otherUid()) + ": " + std::strerror(error);
-        }
-    }
-
-    ~ForeignListener()
-    {
-        if (m_go >= 0)
-            ::close(m_go);
-        ::close(m_report);
-        if (m_child > 0) {
-            ::kill(m_child, SIGKILL);
-            ::waitpid(m_child, nullptr, 0);
-        }
-    }
-
-    ForeignListener(const ForeignListener &) = delete;
-    ForeignListener &operator=(const ForeignListener &) = delete;
-
-    static uid_t otherUid() { return ::geteuid() == nobody ? nobody - 1 : nobody; }
-
-    // Empty when the listener runs as another user.
-    const std::string &failure() const { return m_failure; }
-    std::uint16_t port() const { return m_port; }
-
-    // Tells the listener that the client is done, then returns every byte the
-    // connection brought it.
-    std::string received()
-    {
-        ::close(m_go);
-        m_go = -1;
-        std::string bytes;
-        char buffer[512];
-        ssize_t count;
-        while ((count = ::read(m_report, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        ::waitpid(m_child, nullptr, 0);
-        m_child = -1;
-        return bytes;
-    }
-
-private:
-    static constexpr uid_t nobody = 65534;
-
-    // Only async-signal-safe calls: the test process may have threads.
-    [[noreturn]] static void runChild(Accepts accepts, int report, int go)
-    {
-        ::alarm(listenerLifetimeSeconds);
-        const uid_t uid = otherUid();
-        const auto fail = [report](char tag) {
-            const int error = errno;
-            ::write(report, &tag, 1);
-            ::write(report, &error, sizeof error);
-            ::_exit(1);
-        };
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0
-            || ::setresuid(uid, uid, uid) != 0)
-            fail('S');
-        std::uint16_t port = 0;
-        const int listener = listenOnLoopback(accepts, port);
-        if (listener < 0)
-            fail('L');
-        const char tag = 'P';
-        ::write(report, &tag, 1);
-        ::write(report, &port, sizeof port);
-
-        char buffer[512];
-        if (accepts != Accepts::atOnce)
-            ::read(go, buffer, 1); // returns at the parent's close
-        const int connection = ::accept(listener, nullptr, nullptr);
-        ssize_t count;
-        while (connection >= 0 && (count = ::read(connection, buffer, sizeof buffer)) > 0)
-            ::write(report, buffer, static_cast<std::size_t>(count));
-        ::_exit(0);
-    }
-
-    bool readAll(void *data, std::size_t size)
-    {
-        return ::read(m_report, data, size) == static_cast<ssize_t>(size);
-    }
-
-    pid_t m_child = -1;
-    int m_report = -1;
-    int m_go = -1;
-    std::uint16_t m_port = 0;
-    std::string m_failure;
-};
 
 // Whether a connection to port, not yet accepted, already holds received
 // bytes: the request is then written, so the client's check is behind it.
@@ -297,13 +129,11 @@ private:
     std::thread m_thread;
 };
 
-constexpr Accepts everyWay[] = {Accepts::atOnce, Accepts::whenDataArrives, Accepts::later};
-
 } // namespace
 
 TEST(PeerCheck, AnotherUsersListenerReceivesNothing)
 {
-    for (const Accepts accepts : everyWay) {
+    for (const Accepts accepts : everyWayToAccept) {
         SCOPED_TRACE(describe(accepts));
         ForeignListener stranger(accepts);
         if (!stranger.failure().empty())
