@@ -27,21 +27,27 @@ ErrorValue transportFailure(const char *step, std::error_code code)
     return coded(SocketError(step, code));
 }
 
-// None when the far end of the connection runs as our own user; otherwise
-// why not. Asked of the system alone: nothing has been written yet.
-std::optional<std::string> whyPeerNotOurs(const asio::ip::tcp::socket &socket)
+// None when the far end of the connection runs as our own user; otherwise the
+// failure that ends the exchange. Asked of the system alone: nothing has been
+// written yet.
+ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port)
 {
     std::error_code error;
     const asio::ip::tcp::endpoint local = socket.local_endpoint(error);
-    const asio::ip::tcp::endpoint remote = error ? local : socket.remote_endpoint(error);
     if (error)
-        return "cannot tell the connection's ends: " + error.message();
-    if (!local.address().is_v4() || !remote.address().is_v4())
-        return "only IPv4 connections can be checked";
-    return peer::whyNotOurs({.localAddress = local.address().to_v4().to_uint(),
-                             .localPort = local.port(),
-                             .remoteAddress = remote.address().to_v4().to_uint(),
-                             .remotePort = remote.port()});
+        return transportFailure("connect", error);
+    // Fails when the far end has already reset the connection: then there is
+    // nobody left to refuse.
+    const asio::ip::tcp::endpoint remote = socket.remote_endpoint(error);
+    if (error)
+        return transportFailure("connect", error);
+    const std::optional<std::string> reason = local.address().is_v4() && remote.address().is_v4()
+            ? peer::whyNotOurs({.localAddress = local.address().to_v4().to_uint(),
+                                .localPort = local.port(),
+                                .remoteAddress = remote.address().to_v4().to_uint(),
+                                .remotePort = remote.port()})
+            : "only IPv4 connections can be checked";
+    return reason ? coded(ForeignPeerError(port, *reason)) : ErrorValue();
 }
 
 // Runs what was started on io until it is all done (true) or the deadline
@@ -134,9 +140,9 @@ Client::SendCommand(const commands::CommandInterface &command) const
         socket.close(ignored);
         return {{}, transportFailure("connect", connected)};
     }
-    if (auto reason = whyPeerNotOurs(socket)) {
+    if (ErrorValue refusal = peerRefusal(socket, m_settings.port)) {
         socket.close(ignored);
-        return {{}, coded(ForeignPeerError(m_settings.port, std::move(*reason)))};
+        return {{}, std::move(refusal)};
     }
 
     auto [request, encodeError] = command.Encode();
