@@ -25,10 +25,10 @@ struct LookupRequest
     inet_diag_req_v2 body;
 };
 
-// The sequence numbers that tell the two answers apart.
-constexpr std::uint32_t peerLookup = 1;
-constexpr std::uint32_t listenerLookup = 2;
 constexpr std::size_t lookupCount = 2;
+// An answer left over from an earlier call that failed half-way is skipped;
+// past this many, the socket is out of step and the check fails.
+constexpr int maxSkippedAnswers = 8;
 
 // One answer is a socket record with a few attributes, or an error that
 // echoes the request: both far below this.
@@ -94,9 +94,7 @@ Answer answerIn(const nlmsghdr &message, std::size_t received)
 class NetlinkSocket
 {
 public:
-    NetlinkSocket()
-        : m_fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG))
-    { }
+    NetlinkSocket() = default;
     ~NetlinkSocket()
     {
         if (m_fd >= 0)
@@ -105,20 +103,39 @@ public:
     NetlinkSocket(const NetlinkSocket &) = delete;
     NetlinkSocket &operator=(const NetlinkSocket &) = delete;
 
+    // Opens it at first use, and again after a failure to open (out of
+    // descriptors, for one).
+    bool open()
+    {
+        if (m_fd < 0)
+            m_fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        return m_fd >= 0;
+    }
     int fd() const { return m_fd; }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
+// Opening and closing a diagnostics socket costs about as much as the
+// lookups themselves, so each thread keeps one (closed at its end).
+NetlinkSocket &threadsSocket()
+{
+    thread_local NetlinkSocket diag;
+    return diag;
+}
+
 // Both lookups go in one message; the kernel handles them before sendto
-// returns and queues one answer for each.
+// returns and queues one answer for each, under the request's sequence number.
 std::optional<std::string> lookUp(const Connection &connection, Answer &peer, Answer &listener)
 {
-    const NetlinkSocket diag;
-    if (diag.fd() < 0)
+    NetlinkSocket &diag = threadsSocket();
+    if (!diag.open())
         return "cannot ask the system who owns it: " + systemText(errno);
 
+    thread_local std::uint32_t lastSequence = 0;
+    const std::uint32_t peerLookup = ++lastSequence;
+    const std::uint32_t listenerLookup = ++lastSequence;
     const std::array<LookupRequest, lookupCount> requests = {
             lookupOf(peerLookup, connection.remoteAddress, connection.remotePort,
                      connection.localAddress, connection.localPort),
@@ -132,18 +149,26 @@ std::optional<std::string> lookUp(const Connection &connection, Answer &peer, An
         return "cannot ask the system who owns it: " + systemText(errno);
 
     alignas(nlmsghdr) std::array<char, answerBufferBytes> buffer;
-    for (std::size_t answered = 0; answered < lookupCount; ++answered) {
+    std::size_t answered = 0;
+    for (int skipped = 0; answered < lookupCount && skipped <= maxSkippedAnswers;) {
         const ssize_t received = ::recv(diag.fd(), buffer.data(), buffer.size(), 0);
         if (received < 0)
             return "cannot read who owns it: " + systemText(errno);
         const auto &message = *reinterpret_cast<const nlmsghdr *>(buffer.data());
         if (static_cast<std::size_t>(received) < sizeof message)
             return "cannot read who owns it: " + systemText(EPROTO);
-        if (message.nlmsg_seq == peerLookup)
+        if (message.nlmsg_seq == peerLookup) {
             peer = answerIn(message, static_cast<std::size_t>(received));
-        else if (message.nlmsg_seq == listenerLookup)
+            ++answered;
+        } else if (message.nlmsg_seq == listenerLookup) {
             listener = answerIn(message, static_cast<std::size_t>(received));
+            ++answered;
+        } else {
+            ++skipped;
+        }
     }
+    if (answered < lookupCount)
+        return "cannot read who owns it: " + systemText(EPROTO);
     return std::nullopt;
 }
 
