@@ -1,11 +1,13 @@
 #include "client.h"
 
 #include "cairnworks/errors/errors.h"
+#include "client/peer.h"
 
 #include <asio.hpp>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace client {
@@ -15,9 +17,37 @@ namespace {
 using cairnworks::errors::Code;
 using cairnworks::errors::E;
 
+ErrorValue coded(ErrorValue cause)
+{
+    return E(std::move(cause), Code(noBackendConnErrorCode));
+}
+
 ErrorValue transportFailure(const char *step, std::error_code code)
 {
-    return E(ErrorValue(SocketError(step, code)), Code(noBackendConnErrorCode));
+    return coded(SocketError(step, code));
+}
+
+// None when the far end of the connection runs as our own user; otherwise the
+// failure that ends the exchange. Asked of the system alone: nothing has been
+// written yet.
+ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port)
+{
+    std::error_code error;
+    const asio::ip::tcp::endpoint local = socket.local_endpoint(error);
+    if (error)
+        return transportFailure("connect", error);
+    // Fails when the far end has already reset the connection: then there is
+    // nobody left to refuse.
+    const asio::ip::tcp::endpoint remote = socket.remote_endpoint(error);
+    if (error)
+        return transportFailure("connect", error);
+    const std::optional<std::string> reason = local.address().is_v4() && remote.address().is_v4()
+            ? peer::whyNotOurs({.localAddress = local.address().to_v4().to_uint(),
+                                .localPort = local.port(),
+                                .remoteAddress = remote.address().to_v4().to_uint(),
+                                .remotePort = remote.port()})
+            : "only IPv4 connections can be checked";
+    return reason ? coded(ForeignPeerError(port, *reason)) : ErrorValue();
 }
 
 // Runs what was started on io until it is all done (true) or the deadline
@@ -109,6 +139,10 @@ Client::SendCommand(const commands::CommandInterface &command) const
     if (connected) {
         socket.close(ignored);
         return {{}, transportFailure("connect", connected)};
+    }
+    if (ErrorValue refusal = peerRefusal(socket, m_settings.port)) {
+        socket.close(ignored);
+        return {{}, std::move(refusal)};
     }
 
     auto [request, encodeError] = command.Encode();

@@ -69,6 +69,30 @@ private:
     std::error_code m_code;
 };
 
+// Why an exchange was refused before its first byte was written: the program
+// at the far end of the connection is not known to run as our own user, so
+// no command (a password among them) may reach it.
+class ForeignPeerError final : public cairnworks::errors::ErrorBase
+{
+public:
+    ForeignPeerError(std::uint16_t port, std::string reason)
+        : m_port(port)
+        , m_reason(std::move(reason))
+    { }
+
+    std::uint16_t port() const { return m_port; }
+    const std::string &reason() const { return m_reason; }
+    std::string text() const override
+    {
+        return "peer: refused the program listening on port " + std::to_string(m_port) + ": "
+                + m_reason;
+    }
+
+private:
+    std::uint16_t m_port;
+    std::string m_reason;
+};
+
 // Holds no connection and no state between calls: copies may be used from any
 // number of threads at once.
 class Client
@@ -82,7 +106,9 @@ public:
     // Sends the command and returns the reply line exactly as received, up to
     // and including its "\n". On failure the bytes are empty and the error is
     // Encode's own, unchanged, or a transport failure coded
-    // "NO_BACKEND_CONN_ERROR" whose cause is a SocketError.
+    // "NO_BACKEND_CONN_ERROR" whose cause is a SocketError, or a
+    // ForeignPeerError when the engine's port is held by another user's
+    // program (nothing is then written).
     std::pair<std::string, ErrorValue> SendCommand(const commands::CommandInterface &command) const;
 
     const Settings &settings() const { return m_settings; }

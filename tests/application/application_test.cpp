@@ -2,6 +2,7 @@
 
 #include "cairnworks/errors/errors.h"
 #include "fake_engine.h"
+#include "foreign_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +99,18 @@ protected:
     // at a port where nobody listens.
     application::App appWith(const std::string &commandName, const std::string &reply)
     {
-        client::Settings settings;
-        settings.port = engine.port();
-        settings.exchangeDeadline = 10s;
         if (reply == noEngine)
-            settings.port = nobody.port();
-        else
-            engine.setReply(commandName, reply);
+            return appAt(nobody.port());
+        engine.setReply(commandName, reply);
+        return appAt(engine.port());
+    }
+
+    // The App, with whatever listens on port as its engine.
+    application::App appAt(std::uint16_t port)
+    {
+        client::Settings settings;
+        settings.port = port;
+        settings.exchangeDeadline = 10s;
         return application::App{
                 structlog::Entry(&logger,
                                  {{"hostname", "pc-1"}, {"mac", "aa:bb"}, {"version", "1.2.3"}}),
@@ -174,6 +180,23 @@ TEST_F(AppTest, AuthenticateReturnsTheReplyOrAMessageChosenByTheFailure)
             expectNoEntry();
         }
     }
+}
+
+TEST_F(AppTest, AuthenticateNeverReachesAnotherUsersListener)
+{
+    peer_testing::ForeignListener stranger(peer_testing::Accepts::later);
+    if (!stranger.failure().empty())
+        GTEST_SKIP() << "the listener of another user cannot run here (" << stranger.failure()
+                     << "): that needs root or CAP_SETUID";
+
+    const auto result = appAt(stranger.port()).Authenticate(email, password);
+
+    EXPECT_EQ(stranger.received(), "") << "the stranger saw the credentials";
+    EXPECT_FALSE(result.Success);
+    EXPECT_EQ(result.Message, connectionMessage);
+    expectOneEntry("An error occurred while authenticating", {"email"});
+    const std::string logged = fieldText(onlyEntry().data.at("error"));
+    EXPECT_NE(logged.find("port " + std::to_string(stranger.port())), std::string::npos) << logged;
 }
 
 TEST_F(AppTest, AuthenticateSendsTheCredentials)
