@@ -1,12 +1,14 @@
 import QtQuick 2.12
 import "../constants/server-codes.js" as Codes
 
-// Account and machine values of the bridge, and the engine's status as it
-// arrives every tick. Every live instance also brings the window back when
-// the tray asks for it.
+// Account and machine values of the bridge, whether the start-up record is
+// in, and the engine's status as it arrives every tick. Every live instance
+// also brings the window back when the tray asks for it.
 Item {
     id: root
 
+    // The start-up record (or its fallback) has just been applied to the bridge.
+    signal loaded()
     signal updateUploadProcessingStatus(string processingStatus, int totalSent, int total, bool hasDocumentError)
     signal updateDownloadProcessingStatus(string processingStatus, int totalDownloaded)
     signal updateConnectionStatus(bool isOnline)
@@ -31,6 +33,10 @@ Item {
         return QmlBridge.webDetailLink;
     }
 
+    function isLoaded() {
+        return QmlBridge.isLoaded;
+    }
+
     // A status outside the known group reaches the screens as an empty text.
     function knownStatus(processingStatus) {
         var statuses = Codes.DocumentProcessingStatus;
@@ -43,6 +49,11 @@ Item {
 
     Connections {
         target: QmlBridge
+
+        function onIsLoadedChanged(isLoaded) {
+            if (isLoaded)
+                root.loaded();
+        }
 
         function onUploadStatusSignal(processingStatus, totalSent, total, hasDocumentError) {
             root.updateConnectionStatus(root.isOnline(processingStatus));

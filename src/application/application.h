@@ -39,14 +39,6 @@ inline constexpr const char *backendConnectionMessage
 inline constexpr const char *unknownErrorMessage
         = "Ocorreu um erro desconhecido. Por favor, entre em contato conosco";
 
-// The bridge's construction asks the engine for the client information on the
-// GUI thread, before any window or tray icon exists: an engine slower than this
-// leaves the window on its fallback values instead of holding it up for the
-// whole exchange deadline. A ready engine answers on the loopback interface in
-// milliseconds; after the launcher's 10.2 s of probes, an engine that never
-// answers still lets the tray icon show within 15 s of the start.
-inline constexpr std::chrono::milliseconds startupExchangeDeadline = std::chrono::seconds(2);
-
 // One per process, filled at start-up before any method is called and not
 // changed afterwards; its methods may be called from any thread at once.
 struct App

@@ -3,9 +3,16 @@ import "../.."
 import "../../services"
 
 // Reads what the routing needs straight from the services at the moment of
-// the call, so the presenter sees the bridge as it is when the delay ends.
+// the call, so the presenter sees the bridge as it is when it routes.
 Model {
     id: root
+
+    // The start-up record is in: the routing may read the bridge.
+    signal loaded()
+
+    function isLoaded() {
+        return clientService.isLoaded();
+    }
 
     function isAuthenticated() {
         return authService.isAuthenticated();
@@ -21,5 +28,10 @@ Model {
 
     ConfigService {
         id: configService
+    }
+
+    ClientService {
+        id: clientService
+        onLoaded: root.loaded()
     }
 }

@@ -14,28 +14,17 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMetaObject>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QUrl>
 
 #include <functional>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace gui {
 
 namespace {
-
-// Runs work on a worker of its own; the unit work returns is then applied on
-// the GUI thread. Any number of these run at once.
-void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work)
-{
-    std::thread([bridge = QPointer<QmlBridge>(&bridge), work = std::move(work)] {
-        applyOnGuiThread(bridge, work());
-    }).detach();
-}
 
 // Ends the event loop with exit code 0; callable from any thread. The tray's
 // "Sair" and the system's requests to end both take this way out.

@@ -53,7 +53,7 @@ inline constexpr const char *startMessage = "Iniciando aplicativo...";
 
 // Builds everything the user sees on this thread, which becomes the GUI
 // thread: the application with its window icon, the bridge (whose
-// construction asks the engine, blocking), the QML engine with the window,
+// construction has a worker ask the engine), the QML engine with the window,
 // the tray icon with its menu "Abrir" / "Sair" and start notification, the
 // slot handlers and the status poller; then runs the event loop until "Sair"
 // ends it and returns its exit code. Nothing built here is destroyed: it

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QMetaType>
 
+#include <thread>
 #include <utility>
 
 namespace gui {
@@ -55,8 +56,11 @@ void relay(const Handler &handler, Args &&...args)
 } // namespace
 
 QmlBridge::QmlBridge(QObject *parent)
-    : QmlBridge([](QmlBridge &bridge) { bridge.init(); }, parent)
-{ }
+    : QObject(parent)
+{
+    qRegisterMetaType<QmlBridge *>();
+    init();
+}
 
 QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     : QObject(parent)
@@ -64,19 +68,28 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     qRegisterMetaType<QmlBridge *>();
     if (load)
         load(*this);
+    setIsLoaded(true);
 }
 
 void QmlBridge::init()
 {
-    const auto info = resources.useCases.WithDeadline(application::startupExchangeDeadline)
-                              .GetClientInformation();
-    writeAccount(info);
-    setDownloadFolderPath(shownText(info.DownloadFolder));
-    setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
-    setIsMainTourViewed(info.IsMainTourViewed);
-    setIsConfigTourViewed(info.IsConfigTourViewed);
     setMacAddress(shownText(resources.mac));
-    setUploadFolderPaths(fromStd(info.UploadFolders));
+    // The splash is shown meanwhile and routes once the answer, or after the
+    // deadline its fallback, is in: a slow engine still decides where the
+    // user lands, a silent one cannot hold up the window.
+    runOffGuiThread(*this, [] {
+        const auto info = resources.useCases.GetClientInformation();
+        return Unit([info](QmlBridge &b) {
+            b.writeAccount(info);
+            b.setDownloadFolderPath(shownText(info.DownloadFolder));
+            b.setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
+            b.setIsMainTourViewed(info.IsMainTourViewed);
+            b.setIsConfigTourViewed(info.IsConfigTourViewed);
+            b.setMacAddress(shownText(resources.mac));
+            b.setUploadFolderPaths(fromStd(info.UploadFolders));
+            b.setIsLoaded(true);
+        });
+    });
 }
 
 void QmlBridge::writeAccount(const client::commands::clientinfo::Response &info, AccountScope scope)
@@ -170,6 +183,11 @@ void QmlBridge::setIsMainTourViewed(bool isMainTourViewed)
 void QmlBridge::setIsConfigTourViewed(bool isConfigTourViewed)
 {
     store(this, m_isConfigTourViewed, isConfigTourViewed, &QmlBridge::isConfigTourViewedChanged);
+}
+
+void QmlBridge::setIsLoaded(bool isLoaded)
+{
+    store(this, m_isLoaded, isLoaded, &QmlBridge::isLoadedChanged);
 }
 
 void QmlBridge::ConnectAuthenticate(AuthenticateHandler handler)
@@ -267,6 +285,13 @@ void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit)
                     unit(*bridge);
             },
             Qt::QueuedConnection);
+}
+
+void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work)
+{
+    std::thread([bridge = QPointer<QmlBridge>(&bridge), work = std::move(work)] {
+        applyOnGuiThread(bridge, work());
+    }).detach();
 }
 
 } // namespace gui

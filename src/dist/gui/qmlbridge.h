@@ -24,6 +24,8 @@ struct Folder;
 // the actions QML may ask for. It holds values and relays slot calls to the
 // handlers attached to it; it asks the engine only through the use cases, in
 // init and syncStatus. Every engine text it publishes is cut by shownText.
+// Beside the ten values QML follows, isLoaded tells whether the initial load
+// (the engine's answer or its fallback) is in.
 //
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
@@ -47,6 +49,8 @@ class QmlBridge : public QObject
                        isMainTourViewedChanged)
     Q_PROPERTY(bool isConfigTourViewed READ isConfigTourViewed WRITE setIsConfigTourViewed NOTIFY
                        isConfigTourViewedChanged)
+    // The bridge's own statement, so QML may not write it.
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
 
 public:
     // The initial load that ends the construction: it writes every property.
@@ -62,11 +66,10 @@ public:
     using SetConfigTourIsViewedHandler = std::function<void()>;
     using CheckUploadFoldersHandler = std::function<void()>;
 
-    // Runs init, which fetches the account from the engine and blocks this
-    // thread until that exchange has ended.
+    // Runs init: returns at once, and the account arrives later from the engine.
     explicit QmlBridge(QObject *parent = nullptr);
-    // Runs the given load in place of init; without one, every property keeps
-    // its initial value.
+    // Runs the given load in place of init and is loaded once it has
+    // returned; without one, every other property keeps its initial value.
     explicit QmlBridge(const InitialLoad &load, QObject *parent = nullptr);
 
     bool isAuthenticated() const { return m_isAuthenticated; }
@@ -79,6 +82,7 @@ public:
     QString macAddress() const { return m_macAddress; }
     bool isMainTourViewed() const { return m_isMainTourViewed; }
     bool isConfigTourViewed() const { return m_isConfigTourViewed; }
+    bool isLoaded() const { return m_isLoaded; }
 
     // Each stores and notifies only when the value differs from the stored one.
     void setIsAuthenticated(bool isAuthenticated);
@@ -91,6 +95,8 @@ public:
     void setMacAddress(const QString &macAddress);
     void setIsMainTourViewed(bool isMainTourViewed);
     void setIsConfigTourViewed(bool isConfigTourViewed);
+    // Not the property's WRITE: only the shell says when the initial load is in.
+    void setIsLoaded(bool isLoaded);
 
     // Publishes the folders as JSON text through setUploadFolderPaths: one
     // healthy folder per path, or the folders with their codes, each code and
@@ -98,8 +104,12 @@ public:
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
 
-    // The initial load of the construction: fetches the client information
-    // from the engine (blocking) and writes every property from it.
+    // The initial load of the construction. Writes macAddress from the
+    // start-up record at once, so the window's analytics session has its
+    // client id from the start; then fetches the client information on a
+    // worker with the ordinary exchange deadline, and the GUI thread writes
+    // every property from it in one step and sets isLoaded. The GUI thread
+    // never waits for the engine: the window and the tray go on meanwhile.
     void init();
 
     // Which account properties writeAccount writes: all four, or the two a
@@ -158,6 +168,9 @@ Q_SIGNALS:
     void macAddressChanged(const QString &macAddress);
     void isMainTourViewedChanged(bool isMainTourViewed);
     void isConfigTourViewedChanged(bool isConfigTourViewed);
+    // Fires when isLoaded changes; in the application once, when the initial
+    // load has been applied, after its property writes.
+    void isLoadedChanged(bool isLoaded);
 
 public Q_SLOTS:
     void authenticate(const QString &email, const QString &password);
@@ -180,6 +193,7 @@ private:
     QString m_macAddress;
     bool m_isMainTourViewed = false;
     bool m_isConfigTourViewed = false;
+    bool m_isLoaded = false;
 
     AuthenticateHandler m_authenticate;
     LogoutHandler m_logout;
@@ -198,5 +212,9 @@ using Unit = std::function<void(QmlBridge &)>;
 // for it; callable from any thread. The bridge is looked at only there; a
 // bridge gone meanwhile gets nothing.
 void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
+
+// Runs work on a worker of its own; the unit work returns is then applied on
+// the GUI thread. Any number of these run at once. Called on the GUI thread.
+void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work);
 
 } // namespace gui

@@ -46,6 +46,22 @@ TRAY_LIMIT_S = 15.0
 # Only bounds the wait for an engine that outlives the application; one that
 # ends with it is gone at once.
 ENGINE_END_LIMIT_S = 10.0
+# The ordinary exchange deadline (client::exchangeDeadline), after which a
+# start-up request that is never answered falls back; with room for the
+# start of the run before it.
+EXCHANGE_DEADLINE_S = 30.0
+FALLBACK_LIMIT_S = EXCHANGE_DEADLINE_S + 15.0
+# Longer than the splash's 1.5 s, far within the exchange deadline.
+SLOW_INFO_MS = 3000
+# A logged-in account with both folders configured and both tours seen: the
+# splash routes it to the main screen, with no tour invitation over it.
+CONFIGURED_INFO = {"Error": "", "ClientWebDetailLink": "https://example.com/maquinas/1",
+                   "ClientHostname": "fake-engine-host",
+                   "UploadFolders": ["/home/usuario/Documentos"],
+                   "DownloadFolder": "/home/usuario/Downloads",
+                   "UserEmail": "usuario@example.com", "IsAuthenticated": True,
+                   "LogsPath": "/tmp/fake-engine/logs", "IsMainTourViewed": True,
+                   "IsConfigTourViewed": True}
 
 
 class Failed(Exception):
@@ -294,7 +310,7 @@ def case_sigkill(args, host):
 def case_sigterm_during_startup(args, host):
     """SIGTERM while the window is being built: kept until the event loop
     runs, which then ends as on "Sair"."""
-    # The bridge's start-up request holds the interface back for a while.
+    # The bridge's start-up request goes out as the window is being built.
     script = {"GET_CLIENT_INFO_CMD": {"reply": {}, "delay_ms": 1000}}
     run = Run(args, engine_script=script)
     try:
@@ -409,13 +425,43 @@ def case_closed_stderr(args, host):
 
 
 def case_client_info_silent(args, host):
-    """Only the client information never comes: the window shows on its
-    fallback values and the tray works."""
-    from login_e2e_test import window_of  # it imports this module
+    """Only the client information never comes: the window shows the splash
+    and the tray works while the request waits; once the exchange deadline
+    has passed, the fallback (nobody logged in) routes to the login screen."""
+    from login_e2e_test import wait_for_screen, window_of  # they import this module
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"mode": "silent"}})
+
+    def splash_then_login():
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        wait_for_screen(window, "Splash")
+        check(INFO_FAILED not in run.messages(), "the splash came only after the fallback")
+        desktop.wait_for(f'"{INFO_FAILED}" in the log', lambda: INFO_FAILED in run.messages(),
+                         limit=FALLBACK_LIMIT_S)
+        wait_for_screen(window, "login")
     try:
-        check_silent_run(run, host, [STARTING, INTERFACE, INFO_FAILED],
-                         lambda: desktop.wait_for("the window", lambda: window_of(run.process.pid)))
+        check_silent_run(run, host, [STARTING, INTERFACE, INFO_FAILED], splash_then_login)
+    finally:
+        run.close()
+
+
+def case_client_info_slow(args, host):
+    """The client information of a logged-in, configured account comes 3 s
+    late: the splash and the tray show meanwhile, and the answer routes to
+    the main screen."""
+    from config_e2e_test import is_main, settle  # they import this module
+    from login_e2e_test import wait_for_screen, window_of
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": CONFIGURED_INFO,
+                                                           "delay_ms": SLOW_INFO_MS}})
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        wait_for_screen(window, "Splash")
+        host.wait_for_icon(run.process.pid)
+        settle(window, "the main screen", is_main, still=False)
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+        check(run.messages() == [STARTING, INTERFACE, STOPPING],
+              f"log messages {run.messages()}")
     finally:
         run.close()
 
@@ -435,6 +481,7 @@ CASES = {
     "client_info_silent": case_client_info_silent,
     "fifo_log": case_fifo_log,
     "closed_stderr": case_closed_stderr,
+    "client_info_slow": case_client_info_slow,
 }
 
 

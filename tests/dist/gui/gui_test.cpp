@@ -137,6 +137,7 @@ public:
         connectChange(&QmlBridge::macAddressChanged, change("macAddress"));
         connectChange(&QmlBridge::isMainTourViewedChanged, change("isMainTourViewed"));
         connectChange(&QmlBridge::isConfigTourViewedChanged, change("isConfigTourViewed"));
+        connectChange(&QmlBridge::isLoadedChanged, change("isLoaded"));
 
         QObject::connect(&b, &QmlBridge::authenticateSignal, [this](bool s, const QString &m) {
             result("authenticateSignal(" + str(s) + "," + m + ")");
@@ -217,6 +218,7 @@ private Q_SLOTS:
 
     void initialLoadWritesEveryPropertyFromTheEngine();
     void initialLoadFallsBackWhenTheEngineIsUnreachable();
+    void initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction();
     void folderListIsPublishedAsCompactJson_data();
     void folderListIsPublishedAsCompactJson();
     void folderPathLosesItsAddressPrefixes_data();
@@ -247,6 +249,7 @@ private Q_SLOTS:
     void pollerWithoutEngineReportsUnknownStatusAndLoggedOut();
 
 private:
+    std::unique_ptr<QmlBridge> loadedBridge();
     std::unique_ptr<QmlBridge> connectedBridge();
     void waitForEvents(const Recorder &recorder, int count);
 
@@ -267,9 +270,19 @@ void GuiTest::init()
     useEngine(m_engine->port());
 }
 
-std::unique_ptr<QmlBridge> GuiTest::connectedBridge()
+// A bridge whose initial load is in, so that nothing of it arrives later.
+std::unique_ptr<QmlBridge> GuiTest::loadedBridge()
 {
     auto bridge = std::make_unique<QmlBridge>();
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(bridge->isLoaded(), 10000);
+    }();
+    return bridge;
+}
+
+std::unique_ptr<QmlBridge> GuiTest::connectedBridge()
+{
+    auto bridge = loadedBridge();
     gui::connectSlotHandlers(*bridge);
     return bridge;
 }
@@ -281,7 +294,7 @@ void GuiTest::waitForEvents(const Recorder &recorder, int count)
 
 void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
 {
-    const QmlBridge bridge;
+    const auto bridge = loadedBridge();
     const QVariantMap expected
             = {{"isAuthenticated", true},
                {"uploadFolderPaths", R"([{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])"},
@@ -292,21 +305,82 @@ void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
                {"logsPath", "file:///C:/Logs"},
                {"macAddress", startupMac},
                {"isMainTourViewed", true},
-               {"isConfigTourViewed", false}};
-    QCOMPARE(properties(bridge), expected);
+               {"isConfigTourViewed", false},
+               {"isLoaded", true}};
+    QCOMPARE(properties(*bridge), expected);
 }
 
 void GuiTest::initialLoadFallsBackWhenTheEngineIsUnreachable()
 {
     const fake_engine::RefusingPort nobody;
     useEngine(nobody.port());
-    const QmlBridge bridge;
+    const auto bridge = loadedBridge();
     const QVariantMap expected = {{"isAuthenticated", false},  {"uploadFolderPaths", "null"},
                                   {"downloadFolderPath", ""},  {"hostName", ""},
                                   {"userEmail", ""},           {"webDetailLink", ""},
                                   {"logsPath", "file:///"},    {"macAddress", startupMac},
-                                  {"isMainTourViewed", false}, {"isConfigTourViewed", false}};
-    QCOMPARE(properties(bridge), expected);
+                                  {"isMainTourViewed", false}, {"isConfigTourViewed", false},
+                                  {"isLoaded", true}};
+    QCOMPARE(properties(*bridge), expected);
+}
+
+// The construction returns before the engine has answered: only the MAC
+// address of the start-up record is in. The answer, however late within the
+// exchange deadline, is then written in one step in the initial load's
+// order, and isLoaded follows it; an engine that never answers gives the
+// fallback once the deadline has passed, logged as any failed exchange.
+void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
+{
+    const QVariantMap atConstruction = {{"isAuthenticated", false},
+                                        {"uploadFolderPaths", ""},
+                                        {"downloadFolderPath", ""},
+                                        {"hostName", ""},
+                                        {"userEmail", ""},
+                                        {"webDetailLink", ""},
+                                        {"logsPath", ""},
+                                        {"macAddress", startupMac},
+                                        {"isMainTourViewed", false},
+                                        {"isConfigTourViewed", false},
+                                        {"isLoaded", false}};
+    const struct
+    {
+        const char *name;
+        Action action;
+        std::chrono::milliseconds deadline;
+        QStringList writes;
+        int failuresLogged;
+    } cases[] = {
+            {"answer beyond two seconds, within the deadline",
+             {.reply = clientInfo, .delay = 3s},
+             testDeadline,
+             {"userEmail=u@x", "hostName=host-1", "webDetailLink=https://x/m/1",
+              "isAuthenticated=true", "downloadFolderPath=E:/Down", "logsPath=file:///C:/Logs",
+              "isMainTourViewed=true",
+              R"(uploadFolderPaths=[{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])",
+              "isLoaded=true"},
+             0},
+            {"no answer: the fallback after the deadline",
+             {.mode = Action::Mode::silent},
+             shortDeadline,
+             {"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"},
+             1},
+    };
+    for (const auto &c : cases) {
+        m_log.take();
+        m_engine->setAction("GET_CLIENT_INFO_CMD", c.action);
+        useEngine(m_engine->port(), c.deadline);
+        const auto bridge = std::make_unique<QmlBridge>();
+        QVERIFY2(properties(*bridge) == atConstruction, c.name);
+
+        Recorder recorder(*bridge);
+        QTRY_VERIFY_WITH_TIMEOUT(bridge->isLoaded(), 10000);
+        QCOMPARE(recorder.events, c.writes);
+        int failures = 0;
+        for (const auto &record : m_log.take())
+            failures += record.message
+                    == "An unknown error occurred while getting client information";
+        QCOMPARE(failures, c.failuresLogged);
+    }
 }
 
 void GuiTest::folderListIsPublishedAsCompactJson_data()
@@ -445,8 +519,8 @@ void GuiTest::initialLoadCutsHugeEngineTexts()
     QFETCH(QString, expected);
 
     m_engine->setReply("GET_CLIENT_INFO_CMD", withHugeText(reply));
-    const QmlBridge bridge;
-    QCOMPARE(properties(bridge).value(property).toString(), withShownPart(expected));
+    const auto bridge = loadedBridge();
+    QCOMPARE(properties(*bridge).value(property).toString(), withShownPart(expected));
 }
 
 void GuiTest::authenticateRefreshesTheAccountBeforeItsSignal_data()

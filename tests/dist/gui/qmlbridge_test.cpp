@@ -67,7 +67,7 @@ void QmlBridgeTest::metaObjectDeclaresPropertiesInOrderWithAccessorsAndNamedChan
                {"isMainTourViewed", "bool"},      {"isConfigTourViewed", "bool"}};
 
     const QMetaObject &meta = QmlBridge::staticMetaObject;
-    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), int(std::size(expected)));
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), int(std::size(expected)) + 1);
     QCOMPARE(meta.classInfoCount(), 0);
     QCOMPARE(meta.enumeratorCount(), 0);
     QCOMPARE(meta.constructorCount(), 0);
@@ -83,6 +83,14 @@ void QmlBridgeTest::metaObjectDeclaresPropertiesInOrderWithAccessorsAndNamedChan
                  name + "Changed(" + expected[i].type + ")");
         QCOMPARE(p.notifySignal().parameterNames(), QList<QByteArray>{expected[i].name});
     }
+
+    // After the ten: the flag of the initial load, which QML reads but cannot write.
+    const QMetaProperty loaded = meta.property(meta.propertyOffset() + int(std::size(expected)));
+    QCOMPARE(loaded.name(), "isLoaded");
+    QCOMPARE(loaded.typeName(), "bool");
+    QVERIFY(loaded.isReadable() && !loaded.isWritable() && loaded.hasNotifySignal());
+    QCOMPARE(QString::fromLatin1(loaded.notifySignal().methodSignature()),
+             QString("isLoadedChanged(bool)"));
 }
 
 void QmlBridgeTest::metaObjectOrdersResultSignalsThenChangeSignalsThenSlots()
@@ -106,7 +114,8 @@ void QmlBridgeTest::metaObjectOrdersResultSignalsThenChangeSignalsThenSlots()
                "logsPathChanged(QString logsPath)",
                "macAddressChanged(QString macAddress)",
                "isMainTourViewedChanged(bool isMainTourViewed)",
-               "isConfigTourViewedChanged(bool isConfigTourViewed)"};
+               "isConfigTourViewedChanged(bool isConfigTourViewed)",
+               "isLoadedChanged(bool isLoaded)"};
     const QStringList slotsInOrder
             = {"authenticate(QString email, QString password)",
                "logout()",
@@ -185,14 +194,18 @@ void QmlBridgeTest::constructionRunsTheInitialLoadBeforeReturning()
     QmlBridge bridge([&](QmlBridge &b) {
         seenByLoad = {{"isAuthenticated", b.isAuthenticated()},
                       {"hostName", b.hostName()},
-                      {"isMainTourViewed", b.isMainTourViewed()}};
+                      {"isMainTourViewed", b.isMainTourViewed()},
+                      {"isLoaded", b.isLoaded()}};
         b.setUserEmail("u@x");
         b.setIsConfigTourViewed(true);
     });
 
-    const QVariantMap initial
-            = {{"isAuthenticated", false}, {"hostName", QString()}, {"isMainTourViewed", false}};
+    const QVariantMap initial = {{"isAuthenticated", false},
+                                 {"hostName", QString()},
+                                 {"isMainTourViewed", false},
+                                 {"isLoaded", false}};
     QCOMPARE(seenByLoad, initial);
+    QVERIFY(bridge.isLoaded());
     QCOMPARE(bridge.userEmail(), QString("u@x"));
     QVERIFY(bridge.isConfigTourViewed());
     QVERIFY(QMetaType::type("gui::QmlBridge*") != QMetaType::UnknownType);

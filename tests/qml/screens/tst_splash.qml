@@ -29,6 +29,7 @@ Item {
 
         function init() {
             app.navigations = [];
+            BridgeCalls.setLoaded(true);
             QmlBridge.isAuthenticated = false;
             QmlBridge.uploadFolderPaths = "null";
             QmlBridge.downloadFolderPath = "";
@@ -73,6 +74,37 @@ Item {
             compare(app.navigations.length, 0, "nothing happens at opening");
             tryVerify(function() { return app.navigations.length === 1; });
             compare(app.navigations[0], data.screen);
+        }
+
+        // The start-up record comes in before the delay ends: the splash
+        // routes at the end of the delay, once.
+        function test_loaded_before_the_delay_routes_when_it_ends() {
+            BridgeCalls.setLoaded(false);
+            openSplash();
+            setBridge({ authenticated: true, uploads: "null", download: "C:/out" });
+            BridgeCalls.setLoaded(true);
+            compare(app.navigations.length, 0, "the delay still runs");
+            tryVerify(function() { return app.navigations.length === 1; });
+            compare(app.navigations, ["Main"]);
+            wait(shortDelayMs * 5);
+            compare(app.navigations.length, 1, "routed once");
+        }
+
+        // A slow engine: the delay passes with the record still out, and the
+        // splash waits for it; the record then decides the route.
+        function test_loaded_after_the_delay_routes_when_loaded_data() {
+            return test_routes_once_by_the_bridge_state_data();
+        }
+
+        function test_loaded_after_the_delay_routes_when_loaded(data) {
+            BridgeCalls.setLoaded(false);
+            openSplash();
+            wait(shortDelayMs * 10);
+            compare(app.navigations.length, 0, "no route while the record is out");
+            setBridge(data);
+            BridgeCalls.setLoaded(true);
+            tryVerify(function() { return app.navigations.length === 1; });
+            compare(app.navigations, [data.screen]);
         }
 
         function test_reads_the_bridge_when_the_delay_ends_not_at_opening() {

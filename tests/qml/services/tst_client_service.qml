@@ -113,6 +113,19 @@ TestCase {
         compare(holder.email, "ana@veldana.example");
     }
 
+    function test_loaded_is_announced_when_the_initial_load_is_in() {
+        var service = createTemporaryObject(serviceComponent, testCase);
+        var announced = 0;
+        service.loaded.connect(function () { announced += 1; });
+        compare(service.isLoaded(), true, "the runner's bridge has its load in");
+        BridgeCalls.setLoaded(false);
+        compare(service.isLoaded(), false);
+        compare(announced, 0, "nothing is announced while the load is not in");
+        BridgeCalls.setLoaded(true);
+        compare(service.isLoaded(), true);
+        compare(announced, 1);
+    }
+
     function test_show_window_signal_without_a_window_is_harmless() {
         createLoggedService();
         QmlBridge.showMainWindowSignal();

@@ -56,8 +56,14 @@ void BridgeCalls::reset()
             property.write(m_bridge, property.read(&pristine));
         }
     }
+    m_bridge->setIsLoaded(pristine.isLoaded());
     m_calls.clear();
     emit callsChanged();
+}
+
+void BridgeCalls::setLoaded(bool loaded)
+{
+    m_bridge->setIsLoaded(loaded);
 }
 
 void BridgeCalls::record(const QString &name, const QVariantList &args)

@@ -27,9 +27,12 @@ public:
 
     // Calls of the slot with this name, oldest first, each the list of its arguments.
     Q_INVOKABLE QVariantList callsOf(const QString &name) const;
-    // Every bridge property back to the value of a freshly built bridge, and
-    // the call record emptied.
+    // Every bridge property back to the value of a freshly built bridge
+    // (its initial load in), and the call record emptied.
     Q_INVOKABLE void reset();
+    // Stands in for the start-up: the bridge's initial load not yet in, or
+    // just applied (isLoaded, which QML cannot write, and its change signal).
+    Q_INVOKABLE void setLoaded(bool loaded);
 
 signals:
     void callsChanged();
