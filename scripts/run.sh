@@ -6,12 +6,15 @@
 # build/demo-screenshot.png and ends the program through its tray menu.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+# The binary directory of the "default" preset in CMakePresets.json, which
+# CMake reads from the current directory.
+build=$root/build
+cd "$root"
 
 "$root/scripts/install-deps.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
+cmake --preset default
+cmake --build --preset default
 
 app=$build/src/dist/gui/trevolin
 demo=$build/demo
