@@ -55,11 +55,23 @@ void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
 
 } // namespace
 
+QString removeSchemes(QString path, const std::vector<std::string> &schemes,
+                      impl::file::SchemePlace place)
+{
+    for (const std::string &scheme : schemes) {
+        const QString prefix = fromStd(scheme);
+        if (place == impl::file::SchemePlace::anywhere)
+            path.remove(prefix);
+        else if (path.startsWith(prefix))
+            path.remove(0, prefix.size());
+    }
+    return path;
+}
+
 QString formatFolderPath(QString path)
 {
-    for (const std::string &scheme : impl::file::GetAvailableSchemes())
-        path.remove(fromStd(scheme));
-    return path;
+    return removeSchemes(std::move(path), impl::file::GetAvailableSchemes(),
+                         impl::file::GetSchemePlace());
 }
 
 QStringList formatFolderPaths(const QStringList &paths)

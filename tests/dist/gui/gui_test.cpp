@@ -348,6 +348,8 @@ void GuiTest::folderListIsPublishedAsCompactJson()
 
 void GuiTest::folderPathLosesItsAddressPrefixes_data()
 {
+    // The Windows rule removes every prefix anywhere: ":" cannot stand in a
+    // Windows folder name. Elsewhere it can, so only a leading prefix goes.
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("onWindows");
     QTest::addColumn<QString>("elsewhere");
@@ -369,12 +371,19 @@ void GuiTest::folderPathLosesItsAddressPrefixes_data()
     QTest::newRow("bare POSIX path unchanged") << "/tmp/x"
                                                << "/tmp/x"
                                                << "/tmp/x";
-    QTest::newRow("file: in the middle removed too") << "C:/a/file:b"
-                                                     << "C:/a/b"
-                                                     << "C:/a/b";
-    QTest::newRow("every occurrence") << "file:///C:/file:///x/file:y"
-                                      << "C:/x/y"
-                                      << "/C://x/y";
+    QTest::newRow("file: in the middle") << "C:/a/file:b"
+                                         << "C:/a/b"
+                                         << "C:/a/file:b";
+    QTest::newRow("POSIX folder named with file:") << "/srv/notas file:2024"
+                                                   << "/srv/notas 2024"
+                                                   << "/srv/notas file:2024";
+    QTest::newRow("address of a folder named with file:") << "file:///srv/notas file:2024"
+                                                          << "srv/notas 2024"
+                                                          << "/srv/notas file:2024";
+    QTest::newRow("every occurrence on Windows, the first elsewhere")
+            << "file:///C:/file:///x/file:y"
+            << "C:/x/y"
+            << "/C:/file:///x/file:y";
     QTest::newRow("empty") << ""
                            << ""
                            << "";
@@ -383,11 +392,16 @@ void GuiTest::folderPathLosesItsAddressPrefixes_data()
 void GuiTest::folderPathLosesItsAddressPrefixes()
 {
     QFETCH(QString, path);
-#ifdef Q_OS_WIN
     QFETCH(QString, onWindows);
+    QFETCH(QString, elsewhere);
+    // Both platforms' rules, as their files give them, run everywhere.
+    QCOMPARE(gui::removeSchemes(path, {"file:///", "file:"}, impl::file::SchemePlace::anywhere),
+             onWindows);
+    QCOMPARE(gui::removeSchemes(path, {"file://", "file:"}, impl::file::SchemePlace::start),
+             elsewhere);
+#ifdef Q_OS_WIN
     const QString formatted = onWindows;
 #else
-    QFETCH(QString, elsewhere);
     const QString formatted = elsewhere;
 #endif
     QCOMPARE(gui::formatFolderPath(path), formatted);
