@@ -2,6 +2,7 @@
 
 #include "dist/gui/conversions.h"
 #include "dist/gui/endrequests.h"
+#include "dist/gui/externaladdresses.h"
 #include "dist/gui/guard.h"
 #include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
@@ -183,6 +184,8 @@ int newGuiInterface(int &argc, char **argv)
 
     auto *engine = new QQmlApplicationEngine();
     engine->rootContext()->setContextProperty(QString::fromLatin1(bridgeContextProperty), bridge);
+    engine->rootContext()->setContextProperty(QString::fromLatin1(externalAddressesContextProperty),
+                                              new ExternalAddresses(engine));
     engine->load(QUrl(QString::fromLatin1(mainDocument)));
 
     auto *tray = new QSystemTrayIconCustomSlot();
