@@ -18,7 +18,7 @@ function fillStr(str) {
 // value shows as the characters it holds inside a styled text.
 function escapeMarkup(text) {
     return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-            .replace(/"/g, "&quot;");
+            .replace(/"/g, "&quot;").replace(/'/g, "&apos;");
 }
 
 // fillStr for one of the system's styled texts: each value is escaped
