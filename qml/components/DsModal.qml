@@ -6,7 +6,8 @@ import "../helpers/factory.js" as Factory
 
 // A modal dialog centred in the window. Neither Escape nor a press outside
 // closes it: its user closes it from the button handlers or when the
-// condition it reports ends.
+// condition it reports ends. Its text is styled: a user that puts a value
+// into it escapes the value (TextHelper.fillMarkup).
 Popup {
     id: dsModal
 
@@ -62,6 +63,8 @@ Popup {
             anchors.topMargin: 20
             width: parent.width
             text: dsModal.text
+            // The system's own texts, with any value in them escaped.
+            textFormat: Text.StyledText
             font.pixelSize: 14
             lineHeight: 22
             // A path has no spaces to break at: it breaks anywhere instead.

@@ -32,6 +32,7 @@ Item {
 
     DsDropDownMenu {
         id: menu
+        objectName: "userMenu"
 
         maximumWidth: screenHeader.width - logo.width - priv.gap
         menuText: screenHeader.userEmail

@@ -6,7 +6,9 @@ import "../lib/google-analytics.js" as GA
 
 // The entries of a screen's user menu, in their order. The screen sends the
 // analytics events itself, with its own analytics state: an entry that sends
-// one reports its action through `navigated` first, then does its work.
+// one reports its action through `navigated` first, then does its work. The
+// engine's addresses go through the shell's ExternalAddresses, which opens
+// the details page only as a web page and the logs only as a folder.
 QtObject {
     id: menuActions
 
@@ -26,7 +28,10 @@ QtObject {
     }
     readonly property Action accessPlatform: Action {
         text: Texts.General.Menu.ACCESS_PLATFORM
-        onTriggered: menuActions.navigateTo(GA.EventActions.CLICKED_ON_ACCESS_PLATFORM, menuActions.webDetailLink)
+        onTriggered: {
+            menuActions.navigated(GA.EventActions.CLICKED_ON_ACCESS_PLATFORM);
+            ExternalAddresses.openWebPage(menuActions.webDetailLink);
+        }
     }
     readonly property Action tour: Action {
         text: Texts.General.Menu.TOUR
@@ -41,7 +46,10 @@ QtObject {
     }
     readonly property Action logs: Action {
         text: Texts.General.Menu.LOGS
-        onTriggered: menuActions.navigateTo(GA.EventActions.CLICKED_ON_LOGS, menuActions.logsPath)
+        onTriggered: {
+            menuActions.navigated(GA.EventActions.CLICKED_ON_LOGS);
+            ExternalAddresses.openFolder(menuActions.logsPath);
+        }
     }
     readonly property Action copyLeft: Action {
         text: Texts.General.Menu.COPY_LEFT
@@ -54,6 +62,7 @@ QtObject {
 
     readonly property var entries: [config, accessPlatform, tour, about, logs, copyLeft, logout]
 
+    // For the system's own addresses.
     function navigateTo(action, url) {
         navigated(action);
         Qt.openUrlExternally(url);

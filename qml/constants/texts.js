@@ -2,7 +2,9 @@
 
 // Every text the screens look up by key, in Brazilian Portuguese, one group
 // per screen and `General` for the shared ones. "%{0}", "%{1}" are filled by
-// TextHelper.fillStr; texts with markup are shown as rich text.
+// TextHelper.fillMarkup where the text has markup, which escapes the values;
+// texts with markup are shown as styled text. Only these texts and the error
+// messages carry markup and links.
 
 // One blank, then a bold link to url labelled label.
 function helpLink(label, url) {

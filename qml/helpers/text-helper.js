@@ -14,6 +14,22 @@ function fillStr(str) {
     return result;
 }
 
+// The characters markup reads as its own, written as entities, so that a
+// value shows as the characters it holds inside a styled text.
+function escapeMarkup(text) {
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+            .replace(/"/g, "&quot;").replace(/'/g, "&apos;");
+}
+
+// fillStr for one of the system's styled texts: each value is escaped
+// before it is put in, so only the text's own markup is read as such.
+function fillMarkup(str) {
+    var values = [str];
+    for (var i = 1; i < arguments.length; ++i)
+        values.push(escapeMarkup(arguments[i]));
+    return fillStr.apply(null, values);
+}
+
 // Cuts text to maxLength UTF-16 code units followed by "..." when it is longer.
 function truncate(text, maxLength) {
     var str = String(text);

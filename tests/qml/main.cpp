@@ -7,7 +7,9 @@
 //   HttpServer    the server behind every HTTP(S) request of the engine
 //   ArtifactsDir  directory in the build tree for screenshots and the like
 //   OpenedUrls    what the interface asked the desktop to open (support/opened_urls.h)
+//   ExternalAddresses  the application's gate for the addresses the engine supplies
 
+#include "dist/gui/externaladdresses.h"
 #include "dist/gui/qmlbridge.h"
 #include "support/bridge_calls.h"
 #include "support/loopback_network.h"
@@ -51,6 +53,9 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("ArtifactsDir"), artifactsDir());
         engine->rootContext()->setContextProperty(QStringLiteral("OpenedUrls"),
                                                   new qmltest::OpenedUrls(engine));
+        engine->rootContext()->setContextProperty(
+                QString::fromLatin1(gui::externalAddressesContextProperty),
+                new gui::ExternalAddresses(engine));
     }
 
 private:

@@ -366,7 +366,7 @@ Page {
         onSecondaryAction: {
             close();
             GA.trackEvent(GA.EventCategories.DOWNLOAD, GA.EventActions.CLICKED_ON_CHANGE_DOWNLOAD_CONFIG_WEB);
-            Qt.openUrlExternally(root.webDetailLink);
+            ExternalAddresses.openWebPage(root.webDetailLink);
         }
     }
 

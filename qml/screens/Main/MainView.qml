@@ -82,7 +82,7 @@ Page {
         if (health.alert === FolderRules.Alert.SINGLE)
             singleUploadFolderErrorModal.open();
         if (health.alert === FolderRules.Alert.MULTI) {
-            multiUploadFolderErrorModal.text = TextHelper.fillStr(
+            multiUploadFolderErrorModal.text = TextHelper.fillMarkup(
                         Texts.Main.Modals.MultiUploadFolderError.DESCRIPTION, health.withError, health.total);
             multiUploadFolderErrorModal.open();
         }
@@ -307,7 +307,7 @@ Page {
                 isBlocked: btnDetails.isBlocked
                 onClicked: {
                     root.trackNavigation(GA.EventActions.CLICKED_ON_DETAILS_BUTTON);
-                    Qt.openUrlExternally(root.webDetailLink);
+                    ExternalAddresses.openWebPage(root.webDetailLink);
                 }
             }
         }

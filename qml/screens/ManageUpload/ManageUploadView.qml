@@ -42,7 +42,7 @@ Page {
 
     function openConfirmRemoval(folder) {
         priv.folderToRemove = folder;
-        removeConfirmationModal.text = TextHelper.fillStr(Texts.ManageUpload.Modals.RemoveUploadFolder.DESCRIPTION,
+        removeConfirmationModal.text = TextHelper.fillMarkup(Texts.ManageUpload.Modals.RemoveUploadFolder.DESCRIPTION,
                                                           TextHelper.truncate(folder.path, priv.removalPathMaxLength));
         removeConfirmationModal.open();
     }

@@ -36,7 +36,9 @@ inline std::string_view shownPart(std::string_view utf8)
 }
 
 // A text from the engine or the client store as the window may show it: cut
-// by shownPart. Every such text reaches QML through here.
+// by shownPart. Every such text that is only shown reaches QML through here;
+// folder paths, which the window sends back, reach it whole and the screens
+// cut what they draw.
 inline QString shownText(std::string_view utf8)
 {
     const std::string_view part = shownPart(utf8);

@@ -2,6 +2,7 @@
 
 #include "dist/gui/conversions.h"
 #include "dist/gui/endrequests.h"
+#include "dist/gui/externaladdresses.h"
 #include "dist/gui/guard.h"
 #include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
@@ -44,11 +45,23 @@ void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
 
 } // namespace
 
+QString removeSchemes(QString path, const std::vector<std::string> &schemes,
+                      impl::file::SchemePlace place)
+{
+    for (const std::string &scheme : schemes) {
+        const QString prefix = fromStd(scheme);
+        if (place == impl::file::SchemePlace::anywhere)
+            path.remove(prefix);
+        else if (path.startsWith(prefix))
+            path.remove(0, prefix.size());
+    }
+    return path;
+}
+
 QString formatFolderPath(QString path)
 {
-    for (const std::string &scheme : impl::file::GetAvailableSchemes())
-        path.remove(fromStd(scheme));
-    return path;
+    return removeSchemes(std::move(path), impl::file::GetAvailableSchemes(),
+                         impl::file::GetSchemePlace());
 }
 
 QStringList formatFolderPaths(const QStringList &paths)
@@ -160,6 +173,8 @@ int newGuiInterface(int &argc, char **argv)
 
     auto *engine = new QQmlApplicationEngine();
     engine->rootContext()->setContextProperty(QString::fromLatin1(bridgeContextProperty), bridge);
+    engine->rootContext()->setContextProperty(QString::fromLatin1(externalAddressesContextProperty),
+                                              new ExternalAddresses(engine));
     engine->load(QUrl(QString::fromLatin1(mainDocument)));
 
     auto *tray = new QSystemTrayIconCustomSlot();

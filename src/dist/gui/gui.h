@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dist/gui/statuspoller.h"
+#include "impl/file/uri.h"
 #include "impl/jsonrecord/jsonrecord.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace gui {
 
@@ -30,9 +32,14 @@ struct Folder
     }
 };
 
-// The path without any of the address prefixes, wherever they stand in it:
-// "file:///" and "file:" on Windows, elsewhere "file://" (so that a POSIX
-// path keeps its root) and "file:".
+// The path without the given address prefixes, each in turn: every
+// occurrence of each, or only a leading one.
+QString removeSchemes(QString path, const std::vector<std::string> &schemes,
+                      impl::file::SchemePlace place);
+
+// The path without the platform's address prefixes: on Windows "file:///"
+// and "file:" wherever they stand; elsewhere a leading "file://" (so that a
+// POSIX path keeps its root) or "file:", since a folder name may hold "file:".
 QString formatFolderPath(QString path);
 QStringList formatFolderPaths(const QStringList &paths);
 

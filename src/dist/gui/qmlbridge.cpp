@@ -20,7 +20,8 @@ namespace {
 constexpr const char *emptyFolderList = "null";
 constexpr const char *logsAddressPrefix = "file:///";
 
-// Each folder's code and path cut as every engine text the window shows.
+// Each folder's code is cut as every engine text the window shows; its path
+// stays whole, since "Salvar" sends it back to the engine.
 QString folderListJson(const std::vector<Folder> &folders)
 {
     if (folders.empty())
@@ -30,7 +31,7 @@ QString folderListJson(const std::vector<Folder> &folders)
         if (json.size() > 1)
             json += ',';
         json += impl::jsonrecord::Encode(
-                Folder{std::string(shownPart(folder.Code)), std::string(shownPart(folder.Path))});
+                Folder{std::string(shownPart(folder.Code)), folder.Path});
     }
     json += ']';
     return fromStd(json);
@@ -81,7 +82,8 @@ void QmlBridge::init()
         const auto info = resources.useCases.GetClientInformation();
         return Unit([info](QmlBridge &b) {
             b.writeAccount(info);
-            b.setDownloadFolderPath(shownText(info.DownloadFolder));
+            // Whole: the configuration screen sends it back on "Salvar".
+            b.setDownloadFolderPath(fromStd(info.DownloadFolder));
             b.setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
             b.setIsMainTourViewed(info.IsMainTourViewed);
             b.setIsConfigTourViewed(info.IsConfigTourViewed);

@@ -23,9 +23,11 @@ struct Folder;
 // configuration values that QML follows, the outcomes of user actions, and
 // the actions QML may ask for. It holds values and relays slot calls to the
 // handlers attached to it; it asks the engine only through the use cases, in
-// init and syncStatus. Every engine text it publishes is cut by shownText.
-// Beside the ten values QML follows, isLoaded tells whether the initial load
-// (the engine's answer or its fallback) is in.
+// init and syncStatus. Every engine text it publishes is cut by shownText,
+// but for the folder paths, which travel back to the engine whole: the
+// screens cut them where they draw them. Beside the ten values QML follows,
+// isLoaded tells whether the initial load (the engine's answer or its
+// fallback) is in.
 //
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
@@ -99,8 +101,8 @@ public:
     void setIsLoaded(bool isLoaded);
 
     // Publishes the folders as JSON text through setUploadFolderPaths: one
-    // healthy folder per path, or the folders with their codes, each code and
-    // path cut as shownText cuts; an empty list is published as "null".
+    // healthy folder per path, or the folders with their codes, each code cut
+    // as shownText cuts and each path whole; an empty list is "null".
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
 

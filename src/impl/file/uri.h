@@ -9,4 +9,9 @@ namespace impl::file {
 // longer prefix goes whole before a shorter one can cut it.
 std::vector<std::string> GetAvailableSchemes();
 
+// Where a folder path loses those prefixes: anywhere in it, or only at its
+// start, where a folder chooser's address puts them.
+enum class SchemePlace { anywhere, start };
+SchemePlace GetSchemePlace();
+
 } // namespace impl::file

@@ -17,4 +17,11 @@ std::vector<std::string> GetAvailableSchemes()
     return {kFileUrlScheme, kFileScheme};
 }
 
+// A POSIX folder name may hold "file:" ("/srv/notas file:2024"): only the
+// address's own prefix goes.
+SchemePlace GetSchemePlace()
+{
+    return SchemePlace::start;
+}
+
 } // namespace impl::file

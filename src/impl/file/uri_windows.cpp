@@ -16,4 +16,11 @@ std::vector<std::string> GetAvailableSchemes()
     return {kFileUrlScheme, kFileScheme};
 }
 
+// ":" cannot stand in a Windows folder name, so a prefix found anywhere is
+// never part of a name.
+SchemePlace GetSchemePlace()
+{
+    return SchemePlace::anywhere;
+}
+
 } // namespace impl::file

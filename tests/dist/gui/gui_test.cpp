@@ -8,6 +8,9 @@
 #include "fake_engine.h"
 #include "logcapture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +110,12 @@ std::string withHugeText(const QString &reply)
 QString withShownPart(const QString &expected)
 {
     return expected.arg(QString(int(gui::maxShownTextChars), QChar(u'é')));
+}
+
+// For a value that travels back to the engine: the whole text in place of "%1".
+QString withWholeText(const QString &expected)
+{
+    return expected.arg(QString::fromStdString(hugeText()));
 }
 
 QString str(bool v)
@@ -225,8 +234,9 @@ private Q_SLOTS:
     void folderPathLosesItsAddressPrefixes();
     void shownTextCutsWholeCharacters_data();
     void shownTextCutsWholeCharacters();
-    void initialLoadCutsHugeEngineTexts_data();
-    void initialLoadCutsHugeEngineTexts();
+    void initialLoadCutsHugeTextsOnlyWhereTheyAreOnlyShown_data();
+    void initialLoadCutsHugeTextsOnlyWhereTheyAreOnlyShown();
+    void folderPathsRoundTripFromInitToSaveConfigsUnchanged();
 
     void authenticateRefreshesTheAccountBeforeItsSignal_data();
     void authenticateRefreshesTheAccountBeforeItsSignal();
@@ -422,6 +432,8 @@ void GuiTest::folderListIsPublishedAsCompactJson()
 
 void GuiTest::folderPathLosesItsAddressPrefixes_data()
 {
+    // The Windows rule removes every prefix anywhere: ":" cannot stand in a
+    // Windows folder name. Elsewhere it can, so only a leading prefix goes.
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("onWindows");
     QTest::addColumn<QString>("elsewhere");
@@ -443,12 +455,19 @@ void GuiTest::folderPathLosesItsAddressPrefixes_data()
     QTest::newRow("bare POSIX path unchanged") << "/tmp/x"
                                                << "/tmp/x"
                                                << "/tmp/x";
-    QTest::newRow("file: in the middle removed too") << "C:/a/file:b"
-                                                     << "C:/a/b"
-                                                     << "C:/a/b";
-    QTest::newRow("every occurrence") << "file:///C:/file:///x/file:y"
-                                      << "C:/x/y"
-                                      << "/C://x/y";
+    QTest::newRow("file: in the middle") << "C:/a/file:b"
+                                         << "C:/a/b"
+                                         << "C:/a/file:b";
+    QTest::newRow("POSIX folder named with file:") << "/srv/notas file:2024"
+                                                   << "/srv/notas 2024"
+                                                   << "/srv/notas file:2024";
+    QTest::newRow("address of a folder named with file:") << "file:///srv/notas file:2024"
+                                                          << "srv/notas 2024"
+                                                          << "/srv/notas file:2024";
+    QTest::newRow("every occurrence on Windows, the first elsewhere")
+            << "file:///C:/file:///x/file:y"
+            << "C:/x/y"
+            << "/C:/file:///x/file:y";
     QTest::newRow("empty") << ""
                            << ""
                            << "";
@@ -457,11 +476,16 @@ void GuiTest::folderPathLosesItsAddressPrefixes_data()
 void GuiTest::folderPathLosesItsAddressPrefixes()
 {
     QFETCH(QString, path);
-#ifdef Q_OS_WIN
     QFETCH(QString, onWindows);
+    QFETCH(QString, elsewhere);
+    // Both platforms' rules, as their files give them, run everywhere.
+    QCOMPARE(gui::removeSchemes(path, {"file:///", "file:"}, impl::file::SchemePlace::anywhere),
+             onWindows);
+    QCOMPARE(gui::removeSchemes(path, {"file://", "file:"}, impl::file::SchemePlace::start),
+             elsewhere);
+#ifdef Q_OS_WIN
     const QString formatted = onWindows;
 #else
-    QFETCH(QString, elsewhere);
     const QString formatted = elsewhere;
 #endif
     QCOMPARE(gui::formatFolderPath(path), formatted);
@@ -489,38 +513,74 @@ void GuiTest::shownTextCutsWholeCharacters()
     QCOMPARE(gui::shownText(character.repeated(count).toStdString()), character.repeated(shown));
 }
 
-void GuiTest::initialLoadCutsHugeEngineTexts_data()
+void GuiTest::initialLoadCutsHugeTextsOnlyWhereTheyAreOnlyShown_data()
 {
+    // Folder paths go back to the engine on "Salvar": a cut one would change
+    // the configured folder. The screens cut what they draw.
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("whole");
     const struct
     {
         const char *name, *reply, *property, *expected;
+        bool whole;
     } rows[] = {
-            {"e-mail", R"({"UserEmail":"%1"})", "userEmail", "%1"},
-            {"host name", R"({"ClientHostname":"%1"})", "hostName", "%1"},
-            {"web detail link", R"({"ClientWebDetailLink":"%1"})", "webDetailLink", "%1"},
-            {"logs path after its address prefix", R"({"LogsPath":"%1"})", "logsPath",
-             "file:///%1"},
-            {"download folder", R"({"DownloadFolder":"%1"})", "downloadFolderPath", "%1"},
-            {"each upload folder, the list still JSON", R"({"UploadFolders":["%1","C:/B"]})",
-             "uploadFolderPaths", R"([{"code":"","path":"%1"},{"code":"","path":"C:/B"}])"},
+            {"e-mail", R"({"UserEmail":"%1"})", "userEmail", "%1", false},
+            {"host name", R"({"ClientHostname":"%1"})", "hostName", "%1", false},
+            {"web detail link", R"({"ClientWebDetailLink":"%1"})", "webDetailLink", "%1", false},
+            {"logs path after its address prefix", R"({"LogsPath":"%1"})", "logsPath", "file:///%1",
+             false},
+            {"download folder whole", R"({"DownloadFolder":"%1"})", "downloadFolderPath", "%1",
+             true},
+            {"each upload folder whole, the list still JSON", R"({"UploadFolders":["%1","C:/B"]})",
+             "uploadFolderPaths", R"([{"code":"","path":"%1"},{"code":"","path":"C:/B"}])", true},
     };
     for (const auto &row : rows)
         QTest::newRow(row.name) << QString(row.reply) << QString(row.property)
-                                << QString(row.expected);
+                                << QString(row.expected) << row.whole;
 }
 
-void GuiTest::initialLoadCutsHugeEngineTexts()
+void GuiTest::initialLoadCutsHugeTextsOnlyWhereTheyAreOnlyShown()
 {
     QFETCH(QString, reply);
     QFETCH(QString, property);
     QFETCH(QString, expected);
+    QFETCH(bool, whole);
 
     m_engine->setReply("GET_CLIENT_INFO_CMD", withHugeText(reply));
     const auto bridge = loadedBridge();
-    QCOMPARE(properties(*bridge).value(property).toString(), withShownPart(expected));
+    QCOMPARE(properties(*bridge).value(property).toString(),
+             whole ? withWholeText(expected) : withShownPart(expected));
+}
+
+void GuiTest::folderPathsRoundTripFromInitToSaveConfigsUnchanged()
+{
+    // Longer than the shown bound, with characters of two and three bytes.
+    const QString upload = "/srv/" + QString("pasta-ação-€/").repeated(400);
+    const QString download = "/home/" + QString("baixados-ü/").repeated(500);
+    QVERIFY(upload.size() > 5000 && download.size() > 5000);
+    QJsonObject info{{"UploadFolders", QJsonArray{upload, "/srv/b"}}, {"DownloadFolder", download}};
+    m_engine->setReply("GET_CLIENT_INFO_CMD",
+                       QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString());
+    const auto bridge = connectedBridge();
+
+    QStringList paths;
+    for (const QJsonValue &folder :
+         QJsonDocument::fromJson(bridge->uploadFolderPaths().toUtf8()).array())
+        paths << folder.toObject().value("path").toString();
+    QCOMPARE(paths, (QStringList{upload, "/srv/b"}));
+    QCOMPARE(bridge->downloadFolderPath(), download);
+
+    Recorder recorder(*bridge);
+    m_engine->setReply("SAVE_CONFIGS_CMD", R"({"Success":true})");
+    bridge->saveConfigs(paths, bridge->downloadFolderPath());
+    waitForEvents(recorder, 1);
+    const QJsonObject sent
+            = QJsonDocument::fromJson(QByteArray::fromStdString(m_engine->requests().back()))
+                      .object();
+    QCOMPARE(sent.value("UploadFolders").toArray(), (QJsonArray{upload, "/srv/b"}));
+    QCOMPARE(sent.value("DownloadFolder").toString(), download);
 }
 
 void GuiTest::authenticateRefreshesTheAccountBeforeItsSignal_data()
@@ -800,6 +860,10 @@ void GuiTest::resultsCarryHugeEngineTextsCut_data()
     QTest::newRow("checked folder's code") << "CHECK_UPLOAD_FOLDERS_CMD"
                                            << R"({"Folders":[{"Code":"%1","Path":"C:/A"}]})" << 1
                                            << R"(uploadFolderPaths=[{"code":"%1","path":"C:/A"}])";
+    QTest::newRow("checked folder's path whole")
+            << "CHECK_UPLOAD_FOLDERS_CMD"
+            << R"({"Folders":[{"Code":"NO_VALID_FOLDER","Path":"%1"}]})" << 1
+            << R"(uploadFolderPaths=[{"code":"NO_VALID_FOLDER","path":"%1"}])";
     QTest::newRow("processing status") << "GET_CLIENT_STATUS_CMD"
                                        << R"({"Upload":{"ProcessingStatus":"%1"}})" << 0
                                        << "upload(%1,0,0,false) authenticated=true";
@@ -828,7 +892,10 @@ void GuiTest::resultsCarryHugeEngineTextsCut()
     else
         std::thread([&] { bridge->syncStatus(gui::resources.useCases.GetClientStatus()); }).join();
     waitForEvents(recorder, at + 1);
-    QCOMPARE(recorder.events.at(at), withShownPart(expected));
+    QCOMPARE(recorder.events.at(at),
+             QTest::currentDataTag() == QByteArray("checked folder's path whole")
+                     ? withWholeText(expected)
+                     : withShownPart(expected));
 }
 
 void GuiTest::syncStatusNarrowsCountsToTheirLow32Bits_data()

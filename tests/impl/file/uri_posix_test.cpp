@@ -13,4 +13,9 @@ TEST(FileSchemes, LongestPrefixFirst)
     EXPECT_THAT(impl::file::GetAvailableSchemes(), ElementsAre("file://", "file:"));
 }
 
+TEST(FileSchemes, Place)
+{
+    EXPECT_EQ(impl::file::GetSchemePlace(), impl::file::SchemePlace::start);
+}
+
 } // namespace

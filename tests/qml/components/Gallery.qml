@@ -81,7 +81,7 @@ Rectangle {
             DsLink { label: "Desabilitado"; isDisabled: true }
             DsLink { label: "Carregando"; isLoading: true }
             DsLink { label: "Pequeno"; fontSize: 12; lineHeight: 18 }
-            DsText { text: "Texto com <b>negrito</b> e <a href=\"#\">link</a>"; anchors.verticalCenter: parent.verticalCenter }
+            DsText { text: "Texto com <b>negrito</b> e <a href=\"#\">link</a>"; textFormat: Text.StyledText; anchors.verticalCenter: parent.verticalCenter }
         }
 
         Row {

@@ -19,6 +19,7 @@ Item {
             x: 100
             y: 100
             text: "Leia os <a href=\"https://veldana.example/termos\">termos</a>"
+            textFormat: Text.StyledText
         }
     }
 

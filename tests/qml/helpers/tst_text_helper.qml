@@ -22,6 +22,27 @@ TestCase {
         compare(TextHelper.fillStr.apply(null, [data.text].concat(data.values)), data.result);
     }
 
+    function test_escapeMarkup_data() {
+        return [
+            { tag: "tags", text: "<b>x</b>", result: "&lt;b&gt;x&lt;/b&gt;" },
+            { tag: "ampersand first, so entities stay as typed", text: "&lt;", result: "&amp;lt;" },
+            { tag: "quotes", text: "a=\"1\" b='2'", result: "a=&quot;1&quot; b=&apos;2&apos;" },
+            { tag: "nothing to escape", text: "C:\\Dados x 42", result: "C:\\Dados x 42" },
+            { tag: "a number", text: 7, result: "7" }
+        ];
+    }
+
+    function test_escapeMarkup(data) {
+        compare(TextHelper.escapeMarkup(data.text), data.result);
+    }
+
+    // Only the values are escaped: the styled text keeps its own markup.
+    function test_fillMarkup() {
+        compare(TextHelper.fillMarkup("<strong>%{0}</strong> de %{1}", "<u>a</u>", 3),
+                "<strong>&lt;u&gt;a&lt;/u&gt;</strong> de 3");
+        compare(TextHelper.fillMarkup("%{0}", "$&"), "$&amp;");
+    }
+
     function test_truncate_data() {
         var sixty = "a".repeat(60);
         return [

@@ -51,7 +51,8 @@ Item {
             QmlBridge.macAddress = macAddress;
             QmlBridge.userEmail = "ana@veldana.example";
             QmlBridge.webDetailLink = "https://veldana.example/maquinas/42";
-            QmlBridge.logsPath = "file:///C:/Trevolin/logs";
+            // "Ver Logs" opens only an existing folder.
+            QmlBridge.logsPath = "file://" + ArtifactsDir;
             // No invitation in the way unless a test asks for it.
             QmlBridge.isConfigTourViewed = true;
             app.temp = {};
@@ -522,7 +523,7 @@ Item {
                 { tag: "Sobre o Software", index: 3,
                   events: [["Navegação", "Clicou para ler informações do App"]], urls: [Address.ABOUT_URL] },
                 { tag: "Ver Logs", index: 4,
-                  events: [["Navegação", "Clicou para ver Logs"]], urls: ["file:///C:/Trevolin/logs"] },
+                  events: [["Navegação", "Clicou para ver Logs"]], urls: ["file://" + ArtifactsDir] },
                 { tag: "Copyleft", index: 5,
                   events: [["Navegação", "Clicou para ver Copy Left"]], urls: [Address.COPY_LEFT_URL] }
             ];

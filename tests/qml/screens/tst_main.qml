@@ -44,7 +44,8 @@ Item {
             QmlBridge.hostName = "ESTACAO-01";
             QmlBridge.userEmail = "ana@veldana.example";
             QmlBridge.webDetailLink = "https://veldana.example/maquinas/42";
-            QmlBridge.logsPath = "file:///C:/Trevolin/logs";
+            // "Ver Logs" opens only an existing folder.
+            QmlBridge.logsPath = "file://" + ArtifactsDir;
             QmlBridge.uploadFolderPaths = oneFolder;
             QmlBridge.downloadFolderPath = "C:/out";
             OpenedUrls.clear();
@@ -664,7 +665,7 @@ Item {
                   urls: ["https://veldana.example/maquinas/42"], action: "Clicou para acessar plataforma" },
                 { tag: "Sobre o Software", index: 3, navigations: [], urls: ["https://veldana.example/ajuda/trevolin"],
                   action: "Clicou para ler informações do App" },
-                { tag: "Ver Logs", index: 4, navigations: [], urls: ["file:///C:/Trevolin/logs"],
+                { tag: "Ver Logs", index: 4, navigations: [], urls: ["file://" + ArtifactsDir],
                   action: "Clicou para ver Logs" },
                 { tag: "Copyleft", index: 5, navigations: [], urls: ["https://veldana.example/trevolin/licencas"],
                   action: "Clicou para ver Copy Left" },

@@ -11,7 +11,8 @@ Card {
 
     property string title
     property string description
-    property int descriptionFormat: Text.AutoText
+    // Text.StyledText for a description with the system's own markup.
+    property int descriptionFormat: Text.PlainText
     property bool hasFolder: false
     // The row shown once a folder is chosen; it may be as wide as rowWidth.
     property Component folderRow

@@ -8,7 +8,8 @@ import "../../../helpers/text-helper.js" as TextHelper
 DsText {
     property int totalDownloaded: 0
 
-    text: TextHelper.fillStr(Texts.Main.Download.STATUS_INFO, totalDownloaded)
+    text: TextHelper.fillMarkup(Texts.Main.Download.STATUS_INFO, totalDownloaded)
+    textFormat: Text.StyledText
     color: Colors.BRAND_PRIMARY_DEFAULT
     font.pixelSize: 14
     lineHeight: 22

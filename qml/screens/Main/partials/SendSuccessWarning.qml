@@ -18,6 +18,7 @@ Column {
         objectName: "warningDescription"
 
         text: Texts.Main.SUCCESS_SENDING_WARNING_DESCRIPTION
+        textFormat: Text.StyledText
         lineHeight: 16
     }
 }

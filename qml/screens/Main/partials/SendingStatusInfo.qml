@@ -9,7 +9,8 @@ DsText {
     property int totalSent: 0
     property int total: 0
 
-    text: TextHelper.fillStr(Texts.Main.Upload.STATUS_INFO, totalSent, total)
+    text: TextHelper.fillMarkup(Texts.Main.Upload.STATUS_INFO, totalSent, total)
+    textFormat: Text.StyledText
     color: Colors.BRAND_PRIMARY_DEFAULT
     font.pixelSize: 14
     lineHeight: 22

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QUrl;
+
+namespace gui {
+
+// An address of a web page: http or https, with a host.
+bool isWebPage(const QUrl &address);
+
+// A local file address that names an existing directory (a link to one
+// counts); never a program, a document or anything else.
+bool isExistingFolder(const QUrl &address);
+
+// Opens the addresses the engine supplies with the desktop's handler, each
+// only for what it is meant to be: the engine's details page as a web page,
+// the logs as a folder. Any other address is logged and not opened, so that
+// an engine's value cannot have the desktop run a program or open a
+// document. Exposed to QML as the context property
+// externalAddressesContextProperty.
+class ExternalAddresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Opens address when it is a web page; true when it was handed on.
+    Q_INVOKABLE bool openWebPage(const QString &address) const;
+    // Opens address when it names an existing local folder; true when it was
+    // handed on.
+    Q_INVOKABLE bool openFolder(const QString &address) const;
+};
+
+inline constexpr const char *externalAddressesContextProperty = "ExternalAddresses";
+inline constexpr const char *refusedAddressMessage = "Refused to open an address";
+
+} // namespace gui
