@@ -221,6 +221,19 @@ protected:
         return waitFor([pid] { return !isRunning(pid); });
     }
 
+    // The launcher recorded the program it started, and Kill ends it.
+    void expectRecordedAndKilled(service::Service &service) const
+    {
+        ASSERT_TRUE(service.process);
+        const auto pid = waitForChild();
+        ASSERT_TRUE(pid);
+        EXPECT_EQ(service.process->pid(), *pid);
+
+        const auto killed = service.Kill();
+        EXPECT_FALSE(killed) << killed.text();
+        EXPECT_TRUE(waitUntilGone(*pid));
+    }
+
 private:
     std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
@@ -251,14 +264,7 @@ TEST_F(ExecTest, RecordsTheStartedEngineOnceAProbeSucceedsAndKillTerminatesIt)
         const auto err = service.Run();
         EXPECT_FALSE(err) << err.text();
         EXPECT_EQ(engine.connections(), c.failedProbes + 1);
-        ASSERT_TRUE(service.process);
-        const auto pid = waitForChild();
-        ASSERT_TRUE(pid);
-        EXPECT_EQ(service.process->pid(), *pid);
-
-        const auto killed = service.Kill();
-        EXPECT_FALSE(killed) << killed.text();
-        EXPECT_TRUE(waitUntilGone(*pid));
+        expectRecordedAndKilled(service);
         fs::remove(service::backendExecutable);
     }
 }
@@ -336,14 +342,7 @@ TEST_F(ExecTest, EngineAnsweringWithinTheBudgetIsReadyAtItsFirstProbe)
         const auto err = service.Run();
         EXPECT_FALSE(err) << err.text();
         EXPECT_EQ(engine.requests().size(), 1u);
-        ASSERT_TRUE(service.process);
-        const auto pid = waitForChild();
-        ASSERT_TRUE(pid);
-        EXPECT_EQ(service.process->pid(), *pid);
-
-        const auto killed = service.Kill();
-        EXPECT_FALSE(killed) << killed.text();
-        EXPECT_TRUE(waitUntilGone(*pid));
+        expectRecordedAndKilled(service);
         fs::remove(service::backendExecutable);
     }
 }

@@ -175,6 +175,16 @@ def check_process_fields(entries, mac, version):
                   f'"{entry["msg"]}" has {key}={entry.get(key)!r}, expected {expected!r}')
 
 
+def check_ordinary_end(run, status, engines=(), messages=None):
+    """The way out of "Sair": exit status 0, the three messages in order (from
+    the log, or those given), and every engine listed terminated."""
+    check(status == 0, f"exit status {status}")
+    messages = run.messages() if messages is None else messages
+    check(messages == [STARTING, INTERFACE, STOPPING], f"log messages {messages}")
+    for engine in engines:
+        desktop.wait_for("the engine to be terminated", lambda: not desktop.is_running(engine))
+
+
 def quit_through_tray(run, host):
     return run.quit_through_tray(host)
 
@@ -197,9 +207,7 @@ def case_full_run(args, host, end=quit_through_tray):
         check(len(engines) == 1, f"one engine running, found {engines}")
 
         status = end(run, host)
-        check(status == 0, f"exit status {status}")
-        check(run.messages() == [STARTING, INTERFACE, STOPPING],
-              f"log messages {run.messages()}")
+        check_ordinary_end(run, status, engines)
         check_process_fields(run.entries(), MAC, VERSION)
         with open(run.path(STORE)) as store:
             stored = store.read()
@@ -207,8 +215,6 @@ def case_full_run(args, host, end=quit_through_tray):
                                "GUI": {"Filename": os.path.basename(args.app),
                                        "PID": run.process.pid}}, separators=(",", ":"))
         check(stored == expected, f"client store {stored!r}, expected {expected!r}")
-        desktop.wait_for("the engine to be terminated",
-                         lambda: not desktop.is_running(engines[0]))
     finally:
         run.close()
 
@@ -321,11 +327,7 @@ def case_sigterm_during_startup(args, host):
 
         run.process.send_signal(signal.SIGTERM)
         status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
-        check(status == 0, f"exit status {status}")
-        check(run.messages() == [STARTING, INTERFACE, STOPPING],
-              f"log messages {run.messages()}")
-        desktop.wait_for("the engine to be terminated",
-                         lambda: not desktop.is_running(engines[0]))
+        check_ordinary_end(run, status, engines)
     finally:
         run.close()
 
@@ -387,12 +389,8 @@ def case_fifo_log(args, host):
         os.close(reader)
 
         status = run.quit_through_tray(host)
-        check(status == 0, f"exit status {status}")
-        check(run.stderr_messages() == [STARTING, INTERFACE, STOPPING],
-              f"messages on standard error {run.stderr_messages()}")
+        check_ordinary_end(run, status, engines, messages=run.stderr_messages())
         check(stat.S_ISFIFO(os.stat(run.path(LOG)).st_mode), "logs/ui.log is no longer a pipe")
-        desktop.wait_for("the engine to be terminated",
-                         lambda: not desktop.is_running(engines[0]))
     finally:
         run.close()
 
@@ -415,11 +413,7 @@ def case_closed_stderr(args, host):
               "the engine inherited the ignored SIGPIPE")
 
         status = run.quit_through_tray(host)
-        check(status == 0, f"exit status {status}")
-        check(run.messages() == [STARTING, INTERFACE, STOPPING],
-              f"log messages {run.messages()}")
-        desktop.wait_for("the engine to be terminated",
-                         lambda: not desktop.is_running(engines[0]))
+        check_ordinary_end(run, status, engines)
     finally:
         run.close()
 
@@ -459,9 +453,7 @@ def case_client_info_slow(args, host):
         settle(window, "the main screen", is_main, still=False)
 
         status = run.quit_through_tray(host)
-        check(status == 0, f"exit status {status}")
-        check(run.messages() == [STARTING, INTERFACE, STOPPING],
-              f"log messages {run.messages()}")
+        check_ordinary_end(run, status)
     finally:
         run.close()
 
