@@ -152,23 +152,32 @@ private:
     bool m_ok = false;
 };
 
-// The job every started engine belongs to. Its handle is never closed: the
+// The job every started engine belongs to, made once, with the system's
+// error code when it could not be made. Its handle is never closed: the
 // system closes it when this process ends, however it ends, and the job then
 // kills what is in it, so the engine never outlives us.
-HANDLE engineJob()
+struct EngineJob
 {
-    static const HANDLE job = [] {
+    HANDLE handle = nullptr;
+    DWORD error = ERROR_SUCCESS;
+};
+
+const EngineJob &engineJob()
+{
+    static const EngineJob job = [] {
         HANDLE created = CreateJobObjectW(nullptr, nullptr);
         if (!created)
-            return created;
+            return EngineJob{nullptr, GetLastError()};
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
         if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
                                      sizeof(limits))) {
+            // Read before CloseHandle, which may set its own.
+            const DWORD error = GetLastError();
             CloseHandle(created);
-            return HANDLE(nullptr);
+            return EngineJob{nullptr, error};
         }
-        return created;
+        return EngineJob{created, ERROR_SUCCESS};
     }();
     return job;
 }
@@ -240,9 +249,11 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     }
     startup.lpAttributeList = inherit.get();
 
-    const HANDLE job = engineJob();
-    if (!job)
+    const EngineJob &job = engineJob();
+    if (!job.handle) {
+        SetLastError(job.error);
         return {Process(), lastError("CreateJobObject")};
+    }
 
     // CreateProcessW may write into the command line, so it gets its own copy.
     std::wstring commandLine = wideName;
@@ -256,7 +267,7 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     }
     OwnedHandle thread(info.hThread);
     auto state = std::make_shared<Process::State>(info.hProcess, info.dwProcessId);
-    if (!AssignProcessToJobObject(job, info.hProcess)) {
+    if (!AssignProcessToJobObject(job.handle, info.hProcess)) {
         auto err = lastError("AssignProcessToJobObject");
         TerminateProcess(info.hProcess, terminatedUnstartedExitCode);
         return {Process(), std::move(err)};
