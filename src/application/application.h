@@ -61,7 +61,7 @@ struct App
     void UpdateConfigTourStatus() const;
     commands::checkuploadfolders::Response CheckUploadFolders() const;
 
-    // A copy whose exchanges each wait at most deadline.
+    // A copy whose exchanges each end within deadline, connect included.
     App WithDeadline(std::chrono::milliseconds deadline) const;
 
     // The engine launcher's readiness probe: the status command without

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -50,12 +51,14 @@ ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port)
     return reason ? coded(ForeignPeerError(port, *reason)) : ErrorValue();
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Runs what was started on io until it is all done (true) or the deadline
 // passes first (false).
-bool runWithin(asio::io_context &io, std::chrono::milliseconds deadline)
+bool runUntil(asio::io_context &io, Clock::time_point deadline)
 {
     io.restart();
-    io.run_for(deadline);
+    io.run_until(deadline);
     return io.stopped();
 }
 
@@ -122,6 +125,13 @@ Client Client::WithDeadline(std::chrono::milliseconds deadline) const
 std::pair<std::string, ErrorValue>
 Client::SendCommand(const commands::CommandInterface &command) const
 {
+    // One deadline for the whole exchange: a connect that takes long leaves
+    // the write and the reply only what is left of it.
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point exchangeEnd = started + m_settings.exchangeDeadline;
+    const Clock::time_point connectEnd
+            = started + std::min(m_settings.connectDeadline, m_settings.exchangeDeadline);
+
     std::error_code error;
     const asio::ip::address address = asio::ip::make_address(m_settings.address, error);
     if (error)
@@ -134,7 +144,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
 
     std::error_code connected = asio::error::in_progress;
     socket.async_connect({address, m_settings.port}, [&](std::error_code e) { connected = e; });
-    if (!runWithin(io, m_settings.connectDeadline))
+    if (!runUntil(io, connectEnd))
         connected = asio::error::timed_out;
     if (connected) {
         socket.close(ignored);
@@ -152,6 +162,12 @@ Client::SendCommand(const commands::CommandInterface &command) const
     }
     request += requestEnd;
 
+    // Nothing is written when no time is left to read the reply.
+    if (Clock::now() >= exchangeEnd) {
+        socket.close(ignored);
+        return {{}, transportFailure("read", asio::error::timed_out)};
+    }
+
     std::error_code written = asio::error::in_progress;
     LineReader reader(socket, m_settings.maxReplyLineBytes);
     asio::async_write(socket, asio::buffer(request), [&](std::error_code e, std::size_t) {
@@ -159,7 +175,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
         if (!e)
             reader.start();
     });
-    const bool finished = runWithin(io, m_settings.exchangeDeadline);
+    const bool finished = runUntil(io, exchangeEnd);
     socket.close(ignored);
 
     if (!finished)

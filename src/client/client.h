@@ -28,9 +28,13 @@ inline constexpr std::size_t readBufferBytes = 4096;
 // Put on every failure to connect to, write to or read from the engine.
 inline constexpr const char *noBackendConnErrorCode = "NO_BACKEND_CONN_ERROR";
 
-// An engine that accepts and never answers, or streams without ever ending its
-// line, must not hold a caller (the GUI thread among them) forever nor exhaust
-// memory: passing either limit fails the exchange as a read failure.
+// An engine that is slow to connect, accepts and never answers, or streams
+// without ever ending its line, must not hold a caller (the GUI thread among
+// them) forever nor exhaust memory. The exchange deadline bounds the whole
+// exchange, from the connect to the reply's last byte; the connect alone also
+// gives up at its own, shorter deadline. Passing the connect's share fails
+// the exchange as a connect failure; running out of time after it, or passing
+// the reply cap, fails it as a read failure.
 inline constexpr std::chrono::milliseconds connectDeadline = std::chrono::seconds(5);
 inline constexpr std::chrono::milliseconds exchangeDeadline = std::chrono::seconds(30);
 // The largest legitimate reply is the client information: at most 15 upload
@@ -45,7 +49,10 @@ struct Settings
 {
     std::string address = engineAddress;
     std::uint16_t port = enginePort;
+    // The connect waits at most the shorter of the two deadlines.
     std::chrono::milliseconds connectDeadline = client::connectDeadline;
+    // The whole exchange, connect included: the write and the reply get what
+    // the connect left of it.
     std::chrono::milliseconds exchangeDeadline = client::exchangeDeadline;
     std::size_t maxReplyLineBytes = client::maxReplyLineBytes;
 };
@@ -113,9 +120,9 @@ public:
 
     const Settings &settings() const { return m_settings; }
 
-    // A copy whose connect and exchange each wait at most deadline (its own
-    // limits when they are shorter), for callers that must not be held up for
-    // a whole exchange deadline.
+    // A copy whose whole exchange, connect included, ends within deadline
+    // (its own limits when they are shorter), for callers that must not be
+    // held up for a whole exchange deadline.
     Client WithDeadline(std::chrono::milliseconds deadline) const;
 
 private:

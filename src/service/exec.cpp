@@ -30,6 +30,7 @@ ErrorValue Service::Run()
     Ticker ticker(start, period);
     for (int failures = 0;;) {
         std::this_thread::sleep_until(ticker.next(Ticker::Clock::now()));
+        // The probe's connect and reply together keep to what is left.
         const auto left
                 = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - Ticker::Clock::now());
         const application::App probe

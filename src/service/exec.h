@@ -23,9 +23,10 @@ inline constexpr int terminationExitCode = 1;
 
 // The launcher gives the engine 51 periods from its start, 10.2 s on the real
 // period, whatever kind of engine it is: one that refuses is probed once per
-// period until its 51st failure, and a slow one's probe waits for its reply
-// up to the time that is left, so an engine that answers within the budget
-// is ready when it answers.
+// period until its 51st failure, and a slow one's probe waits for the
+// connect and the reply together up to the time that is left, so an engine
+// that answers within the budget is ready when it answers, and one that is
+// slow to connect and then silent is given up when the budget is spent.
 constexpr std::chrono::milliseconds probeBudgetFor(std::chrono::milliseconds period)
 {
     return (toleratedProbeFailures + 1) * period;
