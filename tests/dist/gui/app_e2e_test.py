@@ -32,6 +32,7 @@ MAC = "0A:1B:2C:3D:4E:5F"
 # The probe gives up on its 51st failure.
 PROBES_BEFORE_GIVING_UP = 51
 QUIT_ENTRY_FROM_BOTTOM = 1  # "Sair", below "Abrir"
+OPEN_ENTRY_FROM_BOTTOM = 2  # "Abrir"
 
 STARTING = "Starting backend service..."
 INTERFACE = "Starting interface..."
@@ -62,6 +63,24 @@ CONFIGURED_INFO = {"Error": "", "ClientWebDetailLink": "https://example.com/maqu
                    "UserEmail": "usuario@example.com", "IsAuthenticated": True,
                    "LogsPath": "/tmp/fake-engine/logs", "IsMainTourViewed": True,
                    "IsConfigTourViewed": True}
+# The client reads no reply line beyond 4 MiB (client::maxReplyLineBytes), so
+# no engine can hand it a path of 5,000,000 characters: the largest upload
+# folder path a reply of the client information can hold is somewhat under
+# 4 MiB, in ASCII, with room left for the rest of the reply.
+HUGE_PATH_CHARS = 4_000_000
+# The main screen's user menu: the chevron in the top right corner of the
+# content (32 inside the window, the chevron 24 square); its list opens under
+# it against the same right edge, at least 183 wide, its first entry
+# "Configurações" 39 high. Above the connection status, only the list
+# changes that part of the screen.
+USER_MENU = (670 - 32 - 12, 32 + 12)
+CONFIG_ENTRY = (670 - 32 - 90, 32 + 23 + 19)
+MENU_LIST_AREA = (670 - 32 - 170, 32 + 24, 170, 40)
+# The folder row of the configuration screen's upload card (the card's
+# background elsewhere): a drawn path covers far more than this many of its
+# pixels with its glyphs.
+UPLOAD_ROW_AREA = (80, 244, 420, 16)
+PATH_PIXELS = 300
 
 
 class Failed(Exception):
@@ -458,6 +477,47 @@ def case_client_info_slow(args, host):
         run.close()
 
 
+def area_pixels(shot, area):
+    """The bytes of area (x, y, width, height) of shot, row after row."""
+    width, _, rgb = shot
+    x, y, w, h = area
+    return b"".join(rgb[((y + row) * width + x) * 3:((y + row) * width + x + w) * 3] for row in range(h))
+
+
+def case_huge_path(args, host):
+    """The client information of a logged-in, configured account carries an
+    upload folder path as long as a reply can hold: the configuration screen
+    draws it, the window closes and comes back through "Abrir", and "Sair"
+    ends the run as usual."""
+    from config_e2e_test import CARD_RGB, is_config, is_main, settle  # they import this module
+    from login_e2e_test import click, window_of
+    path = "/home/usuario/" + "d" * (HUGE_PATH_CHARS - len("/home/usuario/"))
+    info = dict(CONFIGURED_INFO, UploadFolders=[path])
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": info}})
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        settle(window, "the main screen", is_main, still=False)
+        closed = area_pixels(desktop.grab(window), MENU_LIST_AREA)
+        click(window, USER_MENU)
+        desktop.wait_for("the user menu", lambda: area_pixels(desktop.grab(window), MENU_LIST_AREA) != closed)
+        click(window, CONFIG_ENTRY)
+        shot = settle(window, "the configuration screen", is_config)
+        _, _, w, h = UPLOAD_ROW_AREA
+        glyphs = w * h - desktop.count_colour(shot, UPLOAD_ROW_AREA, CARD_RGB, 2)
+        check(glyphs >= PATH_PIXELS, f"the upload folder row drew {glyphs} pixels of a path")
+
+        desktop.close_window(window)
+        desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
+        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
+        window = desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        settle(window, "the configuration screen again", is_config)
+
+        status = run.quit_through_tray(host)
+        check_ordinary_end(run, status)
+    finally:
+        run.close()
+
+
 CASES = {
     "full_run": case_full_run,
     "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
@@ -474,6 +534,7 @@ CASES = {
     "fifo_log": case_fifo_log,
     "closed_stderr": case_closed_stderr,
     "client_info_slow": case_client_info_slow,
+    "huge_path": case_huge_path,
 }
 
 

@@ -3,6 +3,8 @@
 chooser driven through xdotool, windows read back as pixels. Shared by the
 end-to-end tests, the demo and the start-up benchmark."""
 
+import ctypes
+import ctypes.util
 import os
 import subprocess
 import time
@@ -93,6 +95,54 @@ class TrayHost:
                 return None
         wait_for("the tray menu", menu_shown)
         xdotool("key", *(["Up"] * entry_from_bottom), "Return")
+
+
+class _ClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, with its data as 32-bit items."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    """Xlib's XEvent: every event is sent in a union of 24 longs."""
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33  # X.h's ClientMessage
+_NO_EVENT_MASK = 0
+
+
+def close_window(window):
+    """Asks the window to close as a window manager's close button does: the
+    WM_DELETE_WINDOW message of the window manager protocol. (xdotool's
+    windowclose destroys the window instead, and the virtual display has no
+    window manager to ask.)"""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the X display")
+    try:
+        event = _Event()
+        message = event.client
+        message.type = _CLIENT_MESSAGE
+        message.window = int(window)
+        message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
+        message.format = 32
+        message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+        x11.XSendEvent(display, int(window), False, _NO_EVENT_MASK, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
 
 
 def window_titled(pid, title):

@@ -15,7 +15,8 @@ TestCase {
     when: windowShown
 
     property var window: null
-    property bool answered: false
+    // Frames the window has rendered.
+    property int frames: 0
 
     // Each value with what it reads as inside one of the system's styled
     // texts: its markup characters as entities.
@@ -33,10 +34,32 @@ TestCase {
         { tag: "line break", value: "a<br>b", escaped: "a&lt;br&gt;b" }
     ]
 
+    // What the cards of the configuration tour say, step by step.
+    readonly property var configTourCards: [
+        "Primeiro, você pode escolher a pasta onde estão os arquivos XML/ZIP que serão enviados para o Veldana.",
+        "Caso tenha o Download, selecione a pasta para configurar onde serão baixados os documentos do Veldana para seu computador.",
+        "Depois da configuração, é só clicar em Salvar. Vamos lá?"
+    ]
+
+    // The hover text of a folder whose code the window has no text for.
+    readonly property string unknownFolderError: "Erro ao acessar a pasta"
+
+    // Bounds the waits for what a click or a frame brings only so that a
+    // broken run ends; a healthy one needs a frame or two.
+    readonly property int safetyNetMs: 30000
+
     // The longest path a user can meet: Windows' long-path limit.
     readonly property int longestLegitimatePath: 32767
     // Far beyond any path, still within what a reply may carry.
     readonly property int hostilePath: 5000000
+
+    Connections {
+        target: testCase.window
+
+        function onFrameSwapped() {
+            testCase.frames += 1;
+        }
+    }
 
     Component {
         id: plainReference
@@ -108,10 +131,41 @@ TestCase {
         verify(!hasLink(text), what + ": a link");
     }
 
-    function verifyAnswering() {
-        answered = false;
-        Qt.callLater(function () { testCase.answered = true; });
-        tryVerify(function () { return testCase.answered; }, 5000, "the window answers");
+    // The item is shown and a frame that paints it as it stands has been
+    // rendered. (The offscreen platform of this area takes no pictures of
+    // the window.)
+    function verifyDrawn(item, what) {
+        verify(item.visible && item.width > 0 && item.height > 0, what + ": shown");
+        var before = frames;
+        item.update();
+        tryVerify(function () { return testCase.frames > before && !isPolishScheduled(item); },
+                  safetyNetMs, what + ": drawn");
+    }
+
+    // A click on the user menu's header, given after what came before it,
+    // opens the menu's list; the list is closed again.
+    function verifyMenuAnswers(menu, what) {
+        var list = findChild(menu, "list");
+        mouseClick(findChild(menu, "header"));
+        tryCompare(list, "opened", true, safetyNetMs, what + ": the user menu opens");
+        list.close();
+        tryCompare(list, "visible", false, safetyNetMs);
+    }
+
+    function folderLabel(loaderName) {
+        return findChild(findChild(shown(loaderName).item, "folderText"), "label");
+    }
+
+    // The rows of the upload folder list that show path.
+    function listRows(path) {
+        var content = shown("uploadFoldersList").contentItem;
+        var rows = [];
+        for (var i = 0; i < content.children.length; ++i) {
+            var label = findChild(content.children[i], "label");
+            if (label !== null && label.text === path)
+                rows.push(content.children[i]);
+        }
+        return rows;
     }
 
     function initTestCase() {
@@ -185,17 +239,38 @@ TestCase {
 
     function test_configuration_screen(data) {
         QmlBridge.userEmail = data.value;
-        publish([folder(data.value)]);
+        // Its code too is one the window has no text for.
+        publish([{ code: data.value, path: data.value }]);
         QmlBridge.downloadFolderPath = data.value;
         open("Config");
-        verifyLiteral(findChild(shown("screenHeader"), "header"), data.value, "user menu e-mail");
-        var upload = findChild(findChild(shown("uploadSectionLoader").item, "folderText"), "label");
-        verifyLiteral(upload, data.value, "upload folder");
-        var download = findChild(findChild(shown("downloadSectionLoader").item, "folderText"), "label");
-        verifyLiteral(download, data.value, "download folder");
+        var header = shown("screenHeader");
+        var verifyScreen = function (when) {
+            verifyLiteral(findChild(header, "header"), data.value, "user menu e-mail" + when);
+            verifyLiteral(folderLabel("uploadSectionLoader"), data.value, "upload folder" + when);
+            verifyLiteral(folderLabel("downloadSectionLoader"), data.value, "download folder" + when);
+        };
+        verifyScreen("");
+        var tip = findChild(shown("uploadSectionLoader").item, "errorToolTip");
+        verifyLiteral(tip.contentItem, unknownFolderError, "upload folder's error");
+
         // A click where a link would be opens nothing.
+        var upload = folderLabel("uploadSectionLoader");
+        var download = folderLabel("downloadSectionLoader");
         mouseClick(upload, 3, upload.height / 2);
         mouseClick(download, 3, download.height / 2);
+        compare(OpenedUrls.urls, []);
+
+        // Through the tour, started from the menu: its steps frame both rows.
+        findChild(header, "userMenu").actions[2].trigger();
+        var tour = shown("guidedTour");
+        configTourCards.forEach(function (description, step) {
+            var when = " in tour step " + (step + 1);
+            tryVerify(function () { return tour.currentStepComponent !== null && tour.stepIndex === step; });
+            verifyLiteral(findChild(tour.currentStepComponent, "descriptionText"), description, "tour card" + when);
+            verifyScreen(when);
+            tour.currentStepComponent.next();
+        });
+        compare(tour.currentStepComponent, null);
         compare(OpenedUrls.urls, []);
     }
 
@@ -204,19 +279,21 @@ TestCase {
     }
 
     function test_upload_folder_list_and_removal_question(data) {
-        window.temp = { uploadFolders: [folder(data.value), folder("C:/b")], unsavedChanges: true };
+        // Its code too is one the window has no text for.
+        window.temp = { uploadFolders: [{ code: data.value, path: data.value }, folder("C:/b")], unsavedChanges: true };
         QmlBridge.downloadFolderPath = "C:/out";
         open("ManageUpload");
-        var content = shown("uploadFoldersList").contentItem;
-        var labels = [];
-        for (var i = 0; i < content.children.length; ++i) {
-            var label = findChild(content.children[i], "label");
-            if (label !== null && label.text === data.value)
-                labels.push(label);
-        }
-        compare(labels.length, 1, "one row shows the path");
-        verifyLiteral(labels[0], data.value, "folder row");
-        mouseClick(labels[0], 3, labels[0].height / 2);
+        // The header counts the folder in error in the system's own words.
+        var details = findChild(shown("manageUploadHeader"), "details");
+        compare(details.text, "<strong>Atenção</strong>: verifique o erro da pasta abaixo. Se necessário, selecione uma nova pasta.");
+        verify(!hasLink(details), "a link in the header");
+
+        var rows = listRows(data.value);
+        compare(rows.length, 1, "one row shows the path");
+        var label = findChild(rows[0], "label");
+        verifyLiteral(label, data.value, "folder row");
+        verifyLiteral(findChild(rows[0], "errorToolTip").contentItem, unknownFolderError, "folder row's error");
+        mouseClick(label, 3, label.height / 2);
         compare(OpenedUrls.urls, []);
 
         var view = shown("manageUploadView");
@@ -249,6 +326,49 @@ TestCase {
         tryVerify(function () { return alert !== null && alert.message === data.value; });
         verifyLiteral(findChild(alert, "message"), data.value, "login alert");
         mouseClick(findChild(alert, "message"), 3, 5);
+        compare(OpenedUrls.urls, []);
+    }
+
+    // The engine's result codes only choose among the system's texts: one
+    // the window does not know, whatever it holds, reads as the context's
+    // generic text.
+    function test_engine_codes_in_modals_data() {
+        var folderError = Texts.General.Modals.SelectFolderUnknownError;
+        return [
+            { tag: "download folder check, main screen", screen: "Main", signal: "validateDownloadFolderSignal",
+              modal: "folderValidationErrorModal", texts: Texts.Main.Modals.DownloadUseFolderUnknownError },
+            { tag: "upload folder choice, configuration", screen: "Config", signal: "validateUploadFolderSignal",
+              modal: "genericErrorModal", texts: folderError },
+            { tag: "download folder choice, configuration", screen: "Config", signal: "validateDownloadFolderSignal",
+              modal: "genericErrorModal", texts: folderError },
+            { tag: "saving, configuration", screen: "Config", signal: "saveConfigsSignal", saving: true,
+              modal: "genericErrorModal", texts: Texts.Config.Modals.SaveConfigsInternalError },
+            { tag: "upload folder choice, folder list", screen: "ManageUpload", signal: "validateUploadFolderSignal",
+              modal: "errorModal", texts: folderError }
+        ];
+    }
+
+    function test_engine_codes_in_modals(data) {
+        window.temp = { uploadFolders: [folder("C:/in")], unsavedChanges: true };
+        publish([folder("C:/in")]);
+        QmlBridge.downloadFolderPath = "C:/out";
+        open(data.screen);
+        hostileValues.forEach(function (hostile) {
+            if (data.saving) {
+                shown("configView").setUnsavedChanges(true);
+                mouseClick(shown("btnSave"));
+            }
+            if (data.saving)
+                QmlBridge[data.signal](false, hostile.value);
+            else
+                QmlBridge[data.signal](false, hostile.value, "C:/escolhida");
+            var modal = findChild(stack().currentItem, data.modal);
+            tryCompare(modal, "opened", true);
+            compare(modal.title, data.texts.TITLE, hostile.tag);
+            compare(modal.text, data.texts.DESCRIPTION, hostile.tag);
+            modal.close();
+            tryCompare(modal, "visible", false);
+        });
         compare(OpenedUrls.urls, []);
     }
 
@@ -313,8 +433,8 @@ TestCase {
     }
 
     // Drawn cut: the longest legitimate path and a hostile one show their
-    // first 60 characters on every screen that draws them, and the window
-    // goes on answering.
+    // first 60 characters on every screen that draws them, painted as those
+    // characters alone, and a click given after them is still taken.
     function test_long_paths_are_drawn_cut_data() {
         return [
             { tag: "longest legitimate", length: longestLegitimatePath },
@@ -325,26 +445,35 @@ TestCase {
     function test_long_paths_are_drawn_cut(data) {
         var path = filled(data.length);
         var cut = path.slice(0, 60) + "...";
+        QmlBridge.userEmail = "ana@veldana.example";
         publish([folder(path)]);
         QmlBridge.downloadFolderPath = path;
         open("Config");
-        verifyAnswering();
-        compare(findChild(findChild(shown("uploadSectionLoader").item, "folderText"), "label").text, cut);
-        compare(findChild(findChild(shown("downloadSectionLoader").item, "folderText"), "label").text, cut);
+        ["uploadSectionLoader", "downloadSectionLoader"].forEach(function (loader) {
+            var label = folderLabel(loader);
+            verifyLiteral(label, cut, loader);
+            verifyDrawn(label, loader);
+        });
+        verifyMenuAnswers(findChild(shown("screenHeader"), "userMenu"), "configuration");
 
         window.temp = { uploadFolders: [folder(path)], unsavedChanges: true };
         open("ManageUpload");
-        verifyAnswering();
-        var view = shown("manageUploadView");
-        view.openConfirmRemoval(folder(path));
-        var modal = findChild(view, "removeConfirmationModal");
-        tryCompare(modal, "opened", true);
-        verifyAnswering();
-        verify(findChild(modal, "bodyText").text.indexOf(path.slice(0, 52) + "...</strong>") > 0);
+        var rows = listRows(cut);
+        compare(rows.length, 1, "one row shows the path");
+        var label = findChild(rows[0], "label");
+        verifyLiteral(label, cut, "folder row");
+        verifyDrawn(label, "folder row");
+        // The row's trash button asks for the removal.
+        mouseClick(findChild(rows[0], "trashButton"));
+        var modal = findChild(shown("manageUploadView"), "removeConfirmationModal");
+        tryCompare(modal, "opened", true, safetyNetMs, "the removal question opens");
+        var body = findChild(modal, "bodyText");
+        verify(body.text.indexOf(path.slice(0, 52) + "...</strong>") > 0);
+        verifyDrawn(body, "removal question");
         modal.close();
         tryCompare(modal, "visible", false);
 
         open("Main");
-        verifyAnswering();
+        verifyMenuAnswers(shown("userMenu"), "main");
     }
 }
