@@ -9,6 +9,7 @@
 //   OpenedUrls    what the interface asked the desktop to open (support/opened_urls.h)
 
 #include "dist/gui/qmlbridge.h"
+#include "dist/gui/scenegraph.h"
 #include "support/bridge_calls.h"
 #include "support/loopback_network.h"
 #include "support/opened_urls.h"
@@ -34,6 +35,9 @@ public slots:
     {
         // Closing the window under test must not end the run.
         QGuiApplication::setQuitOnLastWindowClosed(false);
+        // Drawn as the application draws, so grabs and screenshots show what
+        // users see.
+        gui::useSoftwareSceneGraph();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

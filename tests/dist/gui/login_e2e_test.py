@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""End-to-end login through the real window: the Splash screen, then the login
-screen, an e-mail and a password typed with xdotool and sent with Enter, the
-fake engine's request log and the application's log file read afterwards.
+"""End-to-end login through the real window: the Splash screen (drawn without
+OpenGL), then the login screen, an e-mail and a password typed with xdotool
+and sent with Enter, the fake engine's request log and the application's log
+file read afterwards.
 Run by CTest on a virtual display and in a network namespace of its own.
 
     login_e2e_test.py --app PATH --engine PATH --favicon PATH
@@ -126,6 +127,23 @@ def check_password_absent(run):
         check(form.encode() not in text, f"the log file holds the password as {form!r}")
 
 
+def gl_render_threads(pid):
+    """The threads of the process that draw with OpenGL: on the virtual
+    display that is Mesa's llvmpipe, which rasterises on threads of its own
+    ("llvmpipe-N"), fed by the OpenGL scene graph's render thread. (The
+    driver itself may be loaded all the same: the tray icon's window asks
+    it for a visual.)"""
+    names = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                names.append(comm.read().strip())
+        except FileNotFoundError:
+            pass
+    return sorted(name for name in names
+                  if name.startswith("llvmpipe") or name == "QSGRenderThread")
+
+
 def write_script(run, script):
     with open(run.path(ENGINE_SCRIPT), "w") as out:
         json.dump(script, out)
@@ -137,6 +155,10 @@ def login(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "Splash")
+        # Drawn by Qt Quick's software renderer: frames are on the screen and
+        # nothing draws with OpenGL.
+        threads = gl_render_threads(run.process.pid)
+        check(not threads, f"the window is drawn with OpenGL, by the threads {threads}")
         wait_for_screen(window, "login")
         desktop.xdotool("windowfocus", "--sync", window)
 
