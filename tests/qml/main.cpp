@@ -30,14 +30,16 @@ class Setup : public QObject
 {
     Q_OBJECT
 
+public:
+    // Made before the application object: drawn as the application draws,
+    // so grabs and screenshots show what users see.
+    Setup() { gui::useSoftwareSceneGraph(); }
+
 public slots:
     void applicationAvailable()
     {
         // Closing the window under test must not end the run.
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        // Drawn as the application draws, so grabs and screenshots show what
-        // users see.
-        gui::useSoftwareSceneGraph();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

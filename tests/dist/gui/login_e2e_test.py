@@ -127,21 +127,11 @@ def check_password_absent(run):
         check(form.encode() not in text, f"the log file holds the password as {form!r}")
 
 
-def gl_render_threads(pid):
-    """The threads of the process that draw with OpenGL: on the virtual
-    display that is Mesa's llvmpipe, which rasterises on threads of its own
-    ("llvmpipe-N"), fed by the OpenGL scene graph's render thread. (The
-    driver itself may be loaded all the same: the tray icon's window asks
-    it for a visual.)"""
-    names = []
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/comm") as comm:
-                names.append(comm.read().strip())
-        except FileNotFoundError:
-            pass
-    return sorted(name for name in names
-                  if name.startswith("llvmpipe") or name == "QSGRenderThread")
+def opengl_drivers(pid):
+    """The OpenGL drivers the process has loaded: Mesa's *_dri.so (on the
+    virtual display, swrast, whose llvmpipe rasterises on the CPU)."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return sorted({line.split()[-1] for line in maps if line.rstrip().endswith("_dri.so")})
 
 
 def write_script(run, script):
@@ -155,10 +145,11 @@ def login(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "Splash")
-        # Drawn by Qt Quick's software renderer: frames are on the screen and
-        # nothing draws with OpenGL.
-        threads = gl_render_threads(run.process.pid)
-        check(not threads, f"the window is drawn with OpenGL, by the threads {threads}")
+        # Drawn by Qt Quick's software renderer: frames are on the screen, the
+        # tray icon is up, and no OpenGL driver was loaded for either.
+        host.wait_for_icon(run.process.pid)
+        drivers = opengl_drivers(run.process.pid)
+        check(not drivers, f"OpenGL drivers loaded: {drivers}")
         wait_for_screen(window, "login")
         desktop.xdotool("windowfocus", "--sync", window)
 
