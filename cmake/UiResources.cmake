@@ -42,9 +42,10 @@ var APPLICATION_NAME = ${_ga_app};
 # frame, 8 px lower. The blur is the one the menu's shadow always had: radius
 # 16 and 25 samples, which spread a Gaussian of deviation (16 + 1) / 3.3333
 # samples over 16 px, 12 samples a side, so 6.8 px. The frame in the image
-# keeps its corners and, between them, enough straight edge for the blur to
-# reach a stretch where every row and column is the same: the middle of the
-# nine-patch, 4 + 16 px in from each corner.
+# keeps its corners and, between them, enough straight edge that the blur of
+# a corner fades before the middle: from 16 + 4 + 16 px off the image's edge,
+# the part the nine-patch stretches, every row and every column stays the
+# same.
 set(_shadow_blur_radius_px 16)
 set(_shadow_blur_deviation_px 6.8)
 set(_shadow_corner_radius_px 4)
