@@ -35,6 +35,46 @@ var TRACKING_ID = ${_ga_tid};
 var APPLICATION_NAME = ${_ga_app};
 ")
 
+# The user menu's drop shadow, drawn here once as an image, since the software
+# scene graph that draws the window has no graphical effects: the list frame's
+# outline (a rectangle with corners of radius 4) blurred and coloured with
+# DROP_SHADOW of colors.js. The menu shows it as a nine-patch stretched to the
+# frame, 8 px lower. The blur is the one the menu's shadow always had: radius
+# 16 and 25 samples, which spread a Gaussian of deviation (16 + 1) / 3.3333
+# samples over 16 px, 12 samples a side, so 6.8 px. The frame in the image
+# keeps its corners and, between them, enough straight edge that the blur of
+# a corner fades before the middle: from 16 + 4 + 16 px off the image's edge,
+# the part the nine-patch stretches, every row and every column stays the
+# same.
+set(_shadow_blur_radius_px 16)
+set(_shadow_blur_deviation_px 6.8)
+set(_shadow_corner_radius_px 4)
+set(_shadow_frame_px 48)
+math(EXPR _shadow_image_px "${_shadow_frame_px} + 2 * ${_shadow_blur_radius_px}")
+math(EXPR _shadow_frame_last_px "${_shadow_blur_radius_px} + ${_shadow_frame_px} - 1")
+file(STRINGS ${PROJECT_SOURCE_DIR}/qml/constants/colors.js _shadow_colour
+    REGEX "^var DROP_SHADOW = \"#[0-9A-Fa-f]+\";")
+if(NOT _shadow_colour MATCHES "\"#([0-9A-Fa-f][0-9A-Fa-f])([0-9A-Fa-f]+)\"")
+    message(FATAL_ERROR "colors.js: DROP_SHADOW is not an #AARRGGBB colour")
+endif()
+set(_shadow_rgb "#${CMAKE_MATCH_2}")
+math(EXPR _shadow_alpha "0x${CMAKE_MATCH_1}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/qml/constants/colors.js)
+find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
+set(_shadow_image ${_ui_generated_dir}/drop-shadow.png)
+add_custom_command(OUTPUT ${_shadow_image}
+    COMMAND ${IMAGEMAGICK_CONVERT} -size ${_shadow_image_px}x${_shadow_image_px} xc:black
+            -fill white
+            -draw "roundrectangle ${_shadow_blur_radius_px},${_shadow_blur_radius_px} ${_shadow_frame_last_px},${_shadow_frame_last_px} ${_shadow_corner_radius_px},${_shadow_corner_radius_px}"
+            -blur ${_shadow_blur_radius_px}x${_shadow_blur_deviation_px}
+            -fx "u * ${_shadow_alpha} / 255"
+            ( +clone -fill ${_shadow_rgb} -colorize 100 ) +swap
+            -alpha off -compose CopyOpacity -composite
+            -define png:color-type=6 ${_shadow_image}
+    COMMENT "Drawing the user menu's drop shadow"
+    VERBATIM)
+
 file(GLOB_RECURSE _ui_files CONFIGURE_DEPENDS
     RELATIVE ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/qml/*
@@ -57,6 +97,8 @@ foreach(_file IN LISTS _ui_files)
     string(APPEND _qrc_body "${_entry}")
 endforeach()
 _trevolin_qrc_entry(_entry "qml/lib/analytics-settings.js" "${_ui_generated_dir}/analytics-settings.js")
+string(APPEND _qrc_body "${_entry}")
+_trevolin_qrc_entry(_entry "images/drop-shadow.png" "${_shadow_image}")
 string(APPEND _qrc_body "${_entry}")
 
 # Two copies of one tree: rcc compiles ui_sources.qrc into the executable;

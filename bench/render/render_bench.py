@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """What the window costs at rest: the application on its main screen, in each
-status of the engine, beside a minimal Qt Quick window drawn by the same
-renderer.
+status of the engine, beside a minimal Qt Quick window: what an ordinary Qt
+Quick program costs, drawn by Qt Quick's default OpenGL renderer (the
+application draws with the software renderer).
 
 Each program runs for a while and is then watched for N seconds: the frames
-its windows present (counted by the preloaded first-frame library, as the
-start-up benchmark stamps its first one) and the CPU time of all its threads.
+its windows present (their frameSwapped signals, counted by the preloaded
+first-frame library, as the start-up benchmark stamps its first one) and the
+CPU time of all its threads.
 It prints the CPU per second (in % of one core) and per frame of each, and the
 ratios against the baseline: the still minimal window for a window at rest,
 the minimal window turning a square at every frame for the cost of a frame.
@@ -50,8 +52,8 @@ STATUSES = {
     "finished": "STATUS_FINISHED",
     "hidden": "STATUS_PROCESSING",
 }
-# Goals on this machine, in % of one core: a turning status at most this...
-TURNING_GOAL_PERCENT = 15.0
+# Goals, in % of one core: a turning status at most this...
+TURNING_GOAL_PERCENT = 2.0
 # ...and a hidden window at the floor of a still one.
 HIDDEN_GOAL_PERCENT = 0.05
 

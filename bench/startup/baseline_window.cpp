@@ -1,7 +1,8 @@
 // The baseline of the start-up and render benchmarks: the least a Qt Quick
-// program does to show a window of the application's size, drawn by the same
-// scene-graph renderer. With --turning, a square turns in it at every frame
-// the renderer can make: the cost of one frame of a minimal window.
+// program does to show a window of the application's size, drawn by Qt
+// Quick's default scene graph (OpenGL): what an ordinary Qt Quick program
+// costs. With --turning, a square turns in it at every frame the renderer can
+// make: the cost of one frame of a minimal window.
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

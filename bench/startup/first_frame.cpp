@@ -1,5 +1,8 @@
-// Preloaded into a program under measurement, it watches the buffer swaps,
-// that is the frames the program's windows present:
+// Preloaded into a Qt Quick program under measurement, it watches the frames
+// the program's windows present, whichever scene graph draws them (OpenGL
+// swaps buffers, the software renderer puts the changed region of its backing
+// store): the frameSwapped signal of every Qt Quick window, which the window
+// emits once a frame is on its way to the screen.
 // - the first one is stamped into the file named by TREVOLIN_FIRST_FRAME_FILE:
 //   the monotonic clock and the CPU time the whole process had used by then,
 //   both in nanoseconds, on one line;
@@ -7,7 +10,13 @@
 //   unsigned 64-bit count in the machine's byte order that the benchmark
 //   reads while the program runs (the file is mapped, so a frame costs one
 //   atomic increment and no system call).
-// Covers GLX and EGL, the two ways Qt Quick presents on X11.
+// A window is watched from the first time it is exposed, before its first
+// frame. In a program without a Qt application (the fake engine, which
+// inherits the preload) nothing happens.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQuickWindow>
 
 #include <atomic>
 #include <cstdint>
@@ -16,7 +25,6 @@
 #include <ctime>
 #include <mutex>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -69,37 +77,42 @@ std::atomic<std::uint64_t> *frameCount()
     return count;
 }
 
-void stamp()
+// Lives with the application object and sees every event sent to its
+// windows; it only looks at exposures.
+class FrameWatcher : public QObject
 {
-    stampFirst();
-    if (std::atomic<std::uint64_t> *count = frameCount())
-        count->fetch_add(1, std::memory_order_relaxed);
-}
+public:
+    using QObject::QObject;
 
-template<class Function>
-Function next(const char *name)
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
+                // Direct: the OpenGL scene graph emits it on its render
+                // thread, and counting is thread-safe.
+                connect(window, &QQuickWindow::frameSwapped, this, &FrameWatcher::presented,
+                        static_cast<Qt::ConnectionType>(Qt::DirectConnection
+                                                        | Qt::UniqueConnection));
+            }
+        }
+        return false;
+    }
+
+private:
+    void presented()
+    {
+        stampFirst();
+        if (std::atomic<std::uint64_t> *count = frameCount())
+            count->fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
+void watchFrames()
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new FrameWatcher(application));
 }
 
 } // namespace
 
-extern "C" {
-
-void glXSwapBuffers(void *display, unsigned long drawable)
-{
-    using Real = void (*)(void *, unsigned long);
-    static const Real real = next<Real>("glXSwapBuffers");
-    real(display, drawable);
-    stamp();
-}
-
-unsigned int eglSwapBuffers(void *display, void *surface)
-{
-    using Real = unsigned int (*)(void *, void *);
-    static const Real real = next<Real>("eglSwapBuffers");
-    const unsigned int result = real(display, surface);
-    stamp();
-    return result;
-}
-}
+Q_COREAPP_STARTUP_FUNCTION(watchFrames)

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Start-up time and peak memory of the application beside a minimal Qt Quick
-window program drawn by the same renderer.
+window program: what an ordinary Qt Quick program costs, drawn by Qt Quick's
+default OpenGL renderer (the application draws with the software renderer).
 
 Start-up is the time from starting the process to the first frame its window
 presents, and the CPU time the process used until then (both stamped by the
-preloaded first-frame library). The QML engine's disk cache is turned off, so
+preloaded first-frame library at the window's first frameSwapped signal). The QML engine's disk cache is turned off, so
 that every start is like the first after an install or an update: nothing
 the engine compiled in an earlier run helps it. The application runs
 in a working directory of its own with the fake engine as
@@ -33,9 +34,11 @@ import desktop  # noqa: E402
 
 SETTLE_S = 1.0  # idle time after the first frame before peak memory is read
 FIXED_PROBE_WAIT_MS = 200
-# Goal: the application's first frame within this many times the baseline's
-# plus the probe wait.
-START_UP_GOAL_RATIO = 1.2
+# Goals: the application's first frame within this many times the baseline's
+# plus the probe wait...
+START_UP_GOAL_RATIO = 1.05
+# ...and its peak memory within this many times the baseline's.
+PEAK_MEMORY_GOAL_RATIO = 1.15
 
 
 def measure(command, cwd, preload):
@@ -119,10 +122,14 @@ def main():
           f"(without the probe wait {(app_ms - FIXED_PROBE_WAIT_MS) / base_ms:.2f}), "
           f"CPU until the first frame {app_cpu / base_cpu:.2f}, peak memory {app_mb / base_mb:.2f}")
     ratio = app_ms / (base_ms + FIXED_PROBE_WAIT_MS)
-    met = ratio <= START_UP_GOAL_RATIO
+    start_up_met = ratio <= START_UP_GOAL_RATIO
     print(f"application / (baseline + {FIXED_PROBE_WAIT_MS} ms): {ratio:.2f} "
-          f"(goal at most {START_UP_GOAL_RATIO:g}): {'met' if met else 'NOT met'}")
-    return 0 if met else 1
+          f"(goal at most {START_UP_GOAL_RATIO:g}): {'met' if start_up_met else 'NOT met'}")
+    memory_ratio = app_mb / base_mb
+    memory_met = memory_ratio <= PEAK_MEMORY_GOAL_RATIO
+    print(f"peak memory application / baseline: {memory_ratio:.2f} "
+          f"(goal at most {PEAK_MEMORY_GOAL_RATIO:g}): {'met' if memory_met else 'NOT met'}")
+    return 0 if start_up_met and memory_met else 1
 
 
 if __name__ == "__main__":

@@ -1,6 +1,5 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
-import QtGraphicalEffects 1.12
 import "../constants/colors.js" as Colors
 
 // The user menu: a header text with a chevron that opens a list of actions.
@@ -70,15 +69,28 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
         background: Item {
-            DropShadow {
+            // The frame's drop shadow, blurred when the program is built
+            // (drop-shadow.png, see cmake/UiResources.cmake), since the
+            // software scene graph draws no graphical effects. It reaches
+            // the blur radius beyond the frame, 8 px lower; its corners keep
+            // their size, the rest stretches with the frame.
+            BorderImage {
+                readonly property int blurRadius: 16
+                readonly property int verticalOffset: 8
+                // From the image's edge: the blur outside the frame, the
+                // corner, the blur inside; past it the edges no longer change.
+                readonly property int fixedBorder: 2 * blurRadius + frame.radius
+
                 anchors.fill: frame
-                source: frame
-                horizontalOffset: 0
-                verticalOffset: 8
-                radius: 16
-                samples: 25
-                color: Colors.DROP_SHADOW
-                transparentBorder: true
+                anchors.leftMargin: -blurRadius
+                anchors.rightMargin: -blurRadius
+                anchors.topMargin: verticalOffset - blurRadius
+                anchors.bottomMargin: -verticalOffset - blurRadius
+                source: "qrc:/images/drop-shadow.png"
+                border.left: fixedBorder
+                border.right: fixedBorder
+                border.top: fixedBorder
+                border.bottom: fixedBorder
             }
 
             Rectangle {

@@ -11,6 +11,7 @@
 
 #include "dist/gui/externaladdresses.h"
 #include "dist/gui/qmlbridge.h"
+#include "dist/gui/scenegraph.h"
 #include "support/bridge_calls.h"
 #include "support/loopback_network.h"
 #include "support/opened_urls.h"
@@ -30,6 +31,11 @@ namespace {
 class Setup : public QObject
 {
     Q_OBJECT
+
+public:
+    // Made before the application object: drawn as the application draws,
+    // so grabs and screenshots show what users see.
+    Setup() { gui::useSoftwareSceneGraph(); }
 
 public slots:
     void applicationAvailable()

@@ -10,6 +10,21 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "qmllint found problems")
 endif()
 
+# The window is drawn by Qt Quick's software scene graph, which silently leaves
+# out what only OpenGL draws: graphical effects, shader effects, layer effects.
+file(GLOB_RECURSE interface ${ROOT}/qml/*.qml)
+set(opengl_only "")
+foreach(document IN LISTS interface)
+    file(STRINGS ${document} lines REGEX "import QtGraphicalEffects|ShaderEffect|layer\\.effect")
+    foreach(line IN LISTS lines)
+        list(APPEND opengl_only "${document}: ${line}")
+    endforeach()
+endforeach()
+if(opengl_only)
+    list(JOIN opengl_only "\n  " listed)
+    message(FATAL_ERROR "drawing that the software scene graph leaves out:\n  ${listed}")
+endif()
+
 # Partials and fragments read alone: what they show comes in through their own
 # properties, so an unqualified name in one of them reaches into its host's
 # scope (the host's `priv` or `root`), and a renamed host property would only

@@ -7,6 +7,7 @@
 #include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
+#include "dist/gui/scenegraph.h"
 #include "dist/gui/systemtray.h"
 #include "impl/file/uri.h"
 
@@ -165,6 +166,8 @@ std::unique_ptr<StatusPoller> startStatusPoller(QmlBridge &bridge, QSystemTrayIc
 
 int newGuiInterface(int &argc, char **argv)
 {
+    // Before any window exists: the renderer is chosen once per process.
+    useSoftwareSceneGraph();
     QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
     auto *app = new GuardedApplication(argc, argv);
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(windowIconFile)));

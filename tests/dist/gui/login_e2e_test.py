@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""End-to-end login through the real window: the Splash screen, then the login
-screen, an e-mail and a password typed with xdotool and sent with Enter, the
-fake engine's request log and the application's log file read afterwards.
+"""End-to-end login through the real window: the Splash screen (drawn without
+OpenGL), then the login screen, an e-mail and a password typed with xdotool
+and sent with Enter, the fake engine's request log and the application's log
+file read afterwards.
 Run by CTest on a virtual display and in a network namespace of its own.
 
     login_e2e_test.py --app PATH --engine PATH --favicon PATH
@@ -126,6 +127,13 @@ def check_password_absent(run):
         check(form.encode() not in text, f"the log file holds the password as {form!r}")
 
 
+def opengl_drivers(pid):
+    """The OpenGL drivers the process has loaded: Mesa's *_dri.so (on the
+    virtual display, swrast, whose llvmpipe rasterises on the CPU)."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return sorted({line.split()[-1] for line in maps if line.rstrip().endswith("_dri.so")})
+
+
 def write_script(run, script):
     with open(run.path(ENGINE_SCRIPT), "w") as out:
         json.dump(script, out)
@@ -137,6 +145,11 @@ def login(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "Splash")
+        # Drawn by Qt Quick's software renderer: frames are on the screen, the
+        # tray icon is up, and no OpenGL driver was loaded for either.
+        host.wait_for_icon(run.process.pid)
+        drivers = opengl_drivers(run.process.pid)
+        check(not drivers, f"OpenGL drivers loaded: {drivers}")
         wait_for_screen(window, "login")
         desktop.xdotool("windowfocus", "--sync", window)
 

@@ -215,9 +215,59 @@ Item {
             compare(frame.radius, 4);
             compare(frame.border.width, 1);
             verify(Qt.colorEqual(frame.border.color, Colors.GRAYSCALE_300));
-            const shadow = list().background.children[0];
-            compare([shadow.horizontalOffset, shadow.verticalOffset, shadow.radius, shadow.samples], [0, 8, 16, 25]);
-            verify(Qt.colorEqual(shadow.color, Colors.DROP_SHADOW));
+        }
+
+        // The shadow as drawn on the white page, measured outward from the
+        // frame's edge: the grey level (0-255) the menu's drop shadow always
+        // drew there (8 px lower, no horizontal offset, blur radius 16, 25
+        // samples, DROP_SHADOW), within two levels of anti-aliasing. "below"
+        // and the sides are taken at the middle of the edge, "corner" on the
+        // diagonal from the bottom left corner.
+        function test_list_shadow_data() {
+            return [
+                { tag: "below, touching", side: "below", distance: 0, level: 230 },
+                { tag: "below, 4 px", side: "below", distance: 4, level: 235 },
+                { tag: "below, 8 px", side: "below", distance: 8, level: 242 },
+                { tag: "below, 12 px", side: "below", distance: 12, level: 248 },
+                { tag: "below, 16 px", side: "below", distance: 16, level: 252 },
+                { tag: "below, beyond", side: "below", distance: 26, level: 255 },
+                { tag: "below a wide list", side: "below", distance: 0, level: 230, wide: true },
+                { tag: "left, touching", side: "left", distance: 0, level: 242 },
+                { tag: "left, 4 px", side: "left", distance: 4, level: 247 },
+                { tag: "left, 8 px", side: "left", distance: 8, level: 252 },
+                { tag: "left, beyond", side: "left", distance: 18, level: 255 },
+                { tag: "right, touching", side: "right", distance: 0, level: 242 },
+                { tag: "right, 8 px", side: "right", distance: 8, level: 252 },
+                { tag: "corner, touching", side: "corner", distance: 0, level: 243 },
+                { tag: "corner, 4 px", side: "corner", distance: 4, level: 251 },
+                { tag: "corner, beyond", side: "corner", distance: 14, level: 255 }
+            ];
+        }
+
+        function test_list_shadow(data) {
+            if (data.wide)
+                menu.actions = [configAction, wideAction, logoutAction];
+            openList();
+            mouseMove(window, 5, 500);
+            const frame = list().background.children[1];
+            const topLeft = frame.mapToItem(window, 0, 0);
+            const left = Math.round(topLeft.x);
+            const top = Math.round(topLeft.y);
+            const right = left + frame.width;
+            const bottom = top + frame.height;
+            const middleX = Math.round(left + frame.width / 2);
+            const middleY = Math.round(top + frame.height / 2);
+            const d = data.distance;
+            const at = {
+                below: [middleX, bottom + d],
+                left: [left - 1 - d, middleY],
+                right: [right + d, middleY],
+                corner: [left - 1 - d, bottom + d]
+            }[data.side];
+            const pixel = grabImage(window).pixel(at[0], at[1]);
+            const levels = [pixel.r, pixel.g, pixel.b].map(channel => Math.round(channel * 255));
+            for (const level of levels)
+                verify(Math.abs(level - data.level) <= 2, "drawn " + levels + " at " + at);
         }
     }
 }

@@ -21,6 +21,7 @@ Gallery {
         }
 
         function test_screenshots() {
+            compare(page.GraphicsInfo.api, GraphicsInfo.Software, "drawn as the application draws");
             const field = findChild(page.focusedInput, "field");
             mouseClick(field);
             verify(field.activeFocus);
