@@ -170,6 +170,7 @@ int newGuiInterface(int &argc, char **argv)
     useSoftwareSceneGraph();
     QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
     auto *app = new GuardedApplication(argc, argv);
+    restoreOpenGlSettingForChildren();
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(windowIconFile)));
 
     auto *bridge = new QmlBridge();

@@ -9,4 +9,11 @@ namespace gui {
 // screenshots show what users see.
 void useSoftwareSceneGraph();
 
+// Once the application object exists: has the X11 plugin make its OpenGL
+// choice now, which it otherwise makes at the first window that could use
+// OpenGL (a widget's: the tray's balloon or menu), then gives the setting back
+// its value from before useSoftwareSceneGraph, so that the programs we start
+// later (the desktop's handler for an address) do not inherit it.
+void restoreOpenGlSettingForChildren();
+
 } // namespace gui

@@ -3,6 +3,7 @@
 #include "dist/gui/gui.h"
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
+#include "dist/gui/scenegraph.h"
 #include "dist/gui/systemtray.h"
 
 #include "fake_engine.h"
@@ -230,6 +231,8 @@ private Q_SLOTS:
     void initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction();
     void folderListIsPublishedAsCompactJson_data();
     void folderListIsPublishedAsCompactJson();
+    void openGlSettingIsNotPassedOnToChildren_data();
+    void openGlSettingIsNotPassedOnToChildren();
     void folderPathLosesItsAddressPrefixes_data();
     void folderPathLosesItsAddressPrefixes();
     void shownTextCutsWholeCharacters_data();
@@ -428,6 +431,36 @@ void GuiTest::folderListIsPublishedAsCompactJson()
         fromPaths.setUploadFolderPaths(paths);
         QCOMPARE(fromPaths.uploadFolderPaths(), json);
     }
+}
+
+void GuiTest::openGlSettingIsNotPassedOnToChildren_data()
+{
+    QTest::addColumn<bool>("userSet");
+    QTest::addColumn<QByteArray>("userValue");
+    QTest::newRow("not set by the user") << false << QByteArray();
+    QTest::newRow("set by the user") << true << QByteArray("xcb_egl");
+    QTest::newRow("set empty by the user") << true << QByteArray();
+}
+
+// The interface turns off the X11 plugin's OpenGL set-up while its first
+// windows are made; a program it starts afterwards (the desktop's handler for
+// an address) gets the environment as the user gave it.
+void GuiTest::openGlSettingIsNotPassedOnToChildren()
+{
+    QFETCH(bool, userSet);
+    QFETCH(QByteArray, userValue);
+    constexpr const char *variable = "QT_XCB_GL_INTEGRATION";
+    if (userSet)
+        qputenv(variable, userValue);
+    else
+        qunsetenv(variable);
+
+    gui::useSoftwareSceneGraph();
+    QCOMPARE(qgetenv(variable), QByteArray("none"));
+    gui::restoreOpenGlSettingForChildren();
+    QCOMPARE(qEnvironmentVariableIsSet(variable), userSet);
+    QCOMPARE(qgetenv(variable), userValue);
+    qunsetenv(variable);
 }
 
 void GuiTest::folderPathLosesItsAddressPrefixes_data()
