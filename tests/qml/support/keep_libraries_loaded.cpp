@@ -1,6 +1,6 @@
-// Sanitized builds only. The OpenGL driver the drawing tests load (Mesa, and
-// the LLVM it compiles shaders with) is unloaded when the display closes at
-// exit, and with it the globals that hold its memory: LeakSanitizer then
+// Sanitized builds only. A library the drawing tests load (a Qt plugin, or,
+// were OpenGL set up, Mesa and the LLVM it compiles shaders with) may be
+// unloaded at exit, and with it the globals that hold its memory: LeakSanitizer then
 // reports that memory as leaked, from code it can no longer name, so that no
 // suppression can match it. Libraries stay loaded until the process ends.
 
