@@ -1,5 +1,7 @@
 #include "client/client.h"
 
+#include "client_testing.h"
+
 #include "cairnworks/errors/errors.h"
 #include "client/commands/clientinfo/command.h"
 #include "fake_engine.h"
@@ -14,44 +16,21 @@
 
 using cairnworks::errors::ErrorValue;
 using cairnworks::errors::GetCode;
+using client_testing::RawCommand;
+using client_testing::settingsFor;
+using client_testing::statusCommand;
+using client_testing::testExchangeDeadline;
 using fake_engine::Action;
 using fake_engine::FakeEngine;
 using namespace std::chrono_literals;
 
 namespace {
 
-// A command whose encoding the test chooses, so that the transport is tested
-// apart from the command records.
-class RawCommand final : public client::commands::CommandInterface
-{
-public:
-    explicit RawCommand(std::string json, ErrorValue error = {})
-        : m_json(std::move(json))
-        , m_error(std::move(error))
-    { }
-    std::pair<std::string, ErrorValue> Encode() const override { return {m_json, m_error}; }
-
-private:
-    std::string m_json;
-    ErrorValue m_error;
-};
-
 const std::string statusName = "GET_CLIENT_STATUS_CMD";
-const RawCommand statusCommand(R"({"Name":"GET_CLIENT_STATUS_CMD"})");
 
-// Generous, so that a loaded machine never fails an exchange that should succeed.
-constexpr auto testExchangeDeadline = 10s;
 // Short, for the cases that must run into the deadline.
 constexpr auto shortDeadline = 200ms;
 constexpr auto closeWaitLimit = 10s;
-
-client::Settings settingsFor(std::uint16_t port)
-{
-    client::Settings settings;
-    settings.port = port;
-    settings.exchangeDeadline = testExchangeDeadline;
-    return settings;
-}
 
 // The platform failure behind a transport error, after checking its code.
 const client::SocketError &socketError(const ErrorValue &err)

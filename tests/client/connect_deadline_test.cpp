@@ -8,6 +8,7 @@
 #include "client/client.h"
 
 #include "cairnworks/errors/errors.h"
+#include "client_testing.h"
 #include "foreign_listener.h"
 
 #include <gtest/gtest.h>
@@ -29,27 +30,16 @@
 #include <thread>
 
 using cairnworks::errors::GetCode;
+using client_testing::clientFor;
+using client_testing::statusCommand;
 using namespace std::chrono_literals;
 using peer_testing::Accepts;
 using peer_testing::listenOnLoopback;
 
 namespace {
 
-const std::string statusRequest = R"({"Name":"GET_CLIENT_STATUS_CMD"})";
-
-class StatusCommand final : public client::commands::CommandInterface
-{
-public:
-    std::pair<std::string, cairnworks::errors::ErrorValue> Encode() const override
-    {
-        return {statusRequest, {}};
-    }
-};
-
 // Shorter than the second the kernel waits before sending a dropped SYN again.
 constexpr auto shorterThanTheHandshake = 300ms;
-// Generous, so that a loaded machine never fails an exchange that should succeed.
-constexpr auto testExchangeDeadline = 10s;
 constexpr auto pollPeriod = 1ms;
 
 // The kernel's count of connection requests dropped because a listener's
@@ -176,14 +166,6 @@ private:
     std::thread m_thread;
 };
 
-client::Client clientFor(std::uint16_t port, std::chrono::milliseconds exchangeDeadline)
-{
-    client::Settings settings;
-    settings.port = port;
-    settings.exchangeDeadline = exchangeDeadline;
-    return client::Client(settings);
-}
-
 } // namespace
 
 TEST(ExchangeDeadline, ASlowHandshakeSpendsItInTheConnect)
@@ -191,7 +173,7 @@ TEST(ExchangeDeadline, ASlowHandshakeSpendsItInTheConnect)
     FullQueueListener engine(FullQueueListener::Then::neverAnswers);
 
     auto [reply, err]
-            = clientFor(engine.port(), shorterThanTheHandshake).SendCommand(StatusCommand());
+            = clientFor(engine.port(), shorterThanTheHandshake).SendCommand(statusCommand);
 
     EXPECT_TRUE(reply.empty());
     EXPECT_EQ(GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
@@ -205,7 +187,7 @@ TEST(ExchangeDeadline, AHandshakeCompletedLateButInTimeIsServed)
 {
     FullQueueListener engine(FullQueueListener::Then::answers);
 
-    auto [reply, err] = clientFor(engine.port(), testExchangeDeadline).SendCommand(StatusCommand());
+    auto [reply, err] = clientFor(engine.port()).SendCommand(statusCommand);
 
     EXPECT_FALSE(err) << err.text();
     EXPECT_EQ(reply, "{}\n");

@@ -6,6 +6,7 @@
 #include "client/client.h"
 
 #include "cairnworks/errors/errors.h"
+#include "client_testing.h"
 #include "foreign_listener.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include <thread>
 
 using cairnworks::errors::GetCode;
+using client_testing::clientFor;
+using client_testing::statusCommand;
 using namespace std::chrono_literals;
 using peer_testing::Accepts;
 using peer_testing::everyWayToAccept;
@@ -30,29 +33,8 @@ using peer_testing::listenOnLoopback;
 
 namespace {
 
-const std::string statusRequest = R"({"Name":"GET_CLIENT_STATUS_CMD"})";
-
-class RawCommand final : public client::commands::CommandInterface
-{
-public:
-    std::pair<std::string, cairnworks::errors::ErrorValue> Encode() const override
-    {
-        return {statusRequest, {}};
-    }
-};
-
-// Generous, so that a loaded machine never fails an exchange that should succeed.
-constexpr auto testExchangeDeadline = 10s;
 constexpr auto listenerWaitLimit = 10s;
 constexpr auto queuePollPeriod = 1ms;
-
-client::Client clientFor(std::uint16_t port)
-{
-    client::Settings settings;
-    settings.port = port;
-    settings.exchangeDeadline = testExchangeDeadline;
-    return client::Client(settings);
-}
 
 // Whether a connection to port, not yet accepted, already holds received
 // bytes: the request is then written, so the client's check is behind it.
@@ -140,7 +122,7 @@ TEST(PeerCheck, AnotherUsersListenerReceivesNothing)
             GTEST_SKIP() << "the listener of another user cannot run here (" << stranger.failure()
                          << "): that needs root or CAP_SETUID";
 
-        auto [reply, err] = clientFor(stranger.port()).SendCommand(RawCommand());
+        auto [reply, err] = clientFor(stranger.port()).SendCommand(statusCommand);
 
         EXPECT_EQ(stranger.received(), "") << "the stranger saw the request";
         EXPECT_TRUE(reply.empty());
@@ -162,10 +144,10 @@ TEST(PeerCheck, OurOwnEngineIsServedBeforeItAccepts)
         SCOPED_TRACE(describe(accepts));
         SlowOwnListener engine(accepts);
 
-        auto [reply, err] = clientFor(engine.port()).SendCommand(RawCommand());
+        auto [reply, err] = clientFor(engine.port()).SendCommand(statusCommand);
 
         EXPECT_FALSE(err) << err.text();
         EXPECT_EQ(reply, "{}\n");
-        EXPECT_EQ(engine.received(), statusRequest + "\r\n");
+        EXPECT_EQ(engine.received(), statusCommand.Encode().first + "\r\n");
     }
 }

@@ -30,8 +30,7 @@ QString folderListJson(const std::vector<Folder> &folders)
     for (const Folder &folder : folders) {
         if (json.size() > 1)
             json += ',';
-        json += impl::jsonrecord::Encode(
-                Folder{std::string(shownPart(folder.Code)), folder.Path});
+        json += impl::jsonrecord::Encode(Folder{std::string(shownPart(folder.Code)), folder.Path});
     }
     json += ']';
     return fromStd(json);

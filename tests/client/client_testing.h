@@ -1,0 +1,54 @@
+#pragma once
+
+// What the client's tests share: a command whose encoding the test chooses,
+// so that the transport is tested apart from the command records, and a
+// client for a test's own listener.
+
+#include "cairnworks/errors/error_value.h"
+#include "client/client.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace client_testing {
+
+class RawCommand final : public client::commands::CommandInterface
+{
+public:
+    explicit RawCommand(std::string json, cairnworks::errors::ErrorValue error = {})
+        : m_json(std::move(json))
+        , m_error(std::move(error))
+    { }
+    std::pair<std::string, cairnworks::errors::ErrorValue> Encode() const override
+    {
+        return {m_json, m_error};
+    }
+
+private:
+    std::string m_json;
+    cairnworks::errors::ErrorValue m_error;
+};
+
+inline const RawCommand statusCommand(R"({"Name":"GET_CLIENT_STATUS_CMD"})");
+
+// Generous, so that a loaded machine never fails an exchange that should succeed.
+inline constexpr std::chrono::milliseconds testExchangeDeadline = std::chrono::seconds(10);
+
+inline client::Settings
+settingsFor(std::uint16_t port, std::chrono::milliseconds exchangeDeadline = testExchangeDeadline)
+{
+    client::Settings settings;
+    settings.port = port;
+    settings.exchangeDeadline = exchangeDeadline;
+    return settings;
+}
+
+inline client::Client clientFor(std::uint16_t port,
+                                std::chrono::milliseconds exchangeDeadline = testExchangeDeadline)
+{
+    return client::Client(settingsFor(port, exchangeDeadline));
+}
+
+} // namespace client_testing
