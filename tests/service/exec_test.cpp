@@ -35,9 +35,12 @@ namespace {
 using servicetest::waitFor;
 
 // Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
-// A failing loopback exchange takes far less than a period even on a loaded
-// machine, so quick failures still come one per period.
 constexpr std::chrono::milliseconds testProbePeriod{20};
+// For the cases that count quick failures up to the 51st: the budget is
+// counted in time, so every probe must cost well under a period for all 51 to
+// fit in it, also in a sanitized build on a loaded machine, where 20 ms is
+// not always enough.
+constexpr std::chrono::milliseconds countingProbePeriod{100};
 
 const std::string readyReply
         = R"({"Error":"","Upload":{"ProcessingStatus":"STATUS_DEFAULT","TotalDocuments":0,)"
@@ -189,12 +192,13 @@ protected:
         fs::copy_file(CHILD_REPORTER_PATH, m_root / service::backendExecutable);
     }
 
-    static service::Service launcher(std::uint16_t port)
+    static service::Service launcher(std::uint16_t port,
+                                     std::chrono::milliseconds period = testProbePeriod)
     {
         application::App app;
         app.client = client::Client(client::Settings{.address = "127.0.0.1", .port = port});
         auto service = service::NewBackendService(app);
-        service.period = testProbePeriod;
+        service.period = period;
         return service;
     }
 
@@ -291,7 +295,7 @@ TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeWithoutRecordingTheEngine)
     {
         SCOPED_TRACE("every reply carries the error \"starting\"");
         CountingEndpoint engine([](int) { return startingReply; });
-        auto service = launcher(engine.port());
+        auto service = launcher(engine.port(), countingProbePeriod);
         const auto err = service.Run();
         ASSERT_TRUE(err);
         EXPECT_EQ(err.text(), "starting");
@@ -381,7 +385,7 @@ TEST_F(ExecTest, RefusedConnectionIsProbedOncePerPeriodFiftyOneTimes)
 {
     installEngine();
     RefusedPort port;
-    auto service = launcher(port.port());
+    auto service = launcher(port.port(), countingProbePeriod);
 
     const long before = connectionAttempts();
     const auto err = service.Run();
