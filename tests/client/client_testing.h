@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -49,6 +52,38 @@ inline client::Client clientFor(std::uint16_t port,
                                 std::chrono::milliseconds exchangeDeadline = testExchangeDeadline)
 {
     return client::Client(settingsFor(port, exchangeDeadline));
+}
+
+// One IPv4 TCP socket as the kernel lists it in /proc/net/tcp.
+struct TcpSocket
+{
+    // The kernel's state codes, as the table writes them.
+    static constexpr const char *established = "01";
+    static constexpr const char *synSent = "02";
+
+    unsigned long localPort = 0;
+    unsigned long remotePort = 0;
+    std::string state;
+    unsigned long receiveQueueBytes = 0;
+};
+
+// Whether any socket of this network namespace matches.
+inline bool anyTcpSocket(const std::function<bool(const TcpSocket &)> &matches)
+{
+    const auto afterColon = [](const std::string &field) {
+        return std::stoul(field.substr(field.find(':') + 1), nullptr, 16);
+    };
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        if (matches({afterColon(local), afterColon(remote), state, afterColon(queues)}))
+            return true;
+    }
+    return false;
 }
 
 } // namespace client_testing

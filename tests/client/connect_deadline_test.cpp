@@ -63,19 +63,9 @@ unsigned long listenOverflows()
 // Whether a connection towards port still waits for its handshake.
 bool handshakePendingTowards(std::uint16_t port)
 {
-    constexpr const char *synSent = "02";
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (state == synSent
-            && std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16) == port)
-            return true;
-    }
-    return false;
+    return client_testing::anyTcpSocket([port](const client_testing::TcpSocket &socket) {
+        return socket.state == client_testing::TcpSocket::synSent && socket.remotePort == port;
+    });
 }
 
 int connectTo(std::uint16_t port)

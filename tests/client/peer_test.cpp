@@ -40,20 +40,10 @@ constexpr auto queuePollPeriod = 1ms;
 // bytes: the request is then written, so the client's check is behind it.
 bool requestQueuedFor(std::uint16_t port)
 {
-    constexpr const char *established = "01";
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues;
-        fields >> slot >> local >> remote >> state >> queues;
-        const auto localPort = std::stoul(local.substr(local.find(':') + 1), nullptr, 16);
-        const auto receiveQueue = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
-        if (localPort == port && state == established && receiveQueue > 0)
-            return true;
-    }
-    return false;
+    return client_testing::anyTcpSocket([port](const client_testing::TcpSocket &socket) {
+        return socket.localPort == port && socket.state == client_testing::TcpSocket::established
+                && socket.receiveQueueBytes > 0;
+    });
 }
 
 // An engine of our own user that accepts only once the request is already
