@@ -204,6 +204,14 @@ def check_ordinary_end(run, status, engines=(), messages=None):
         desktop.wait_for("the engine to be terminated", lambda: not desktop.is_running(engine))
 
 
+def one_engine_once_shown(run, host):
+    """Waits for the tray icon and returns the one engine running, as a list."""
+    host.wait_for_icon(run.process.pid)
+    engines = run.engines()
+    check(len(engines) == 1, f"one engine running, found {engines}")
+    return engines
+
+
 def quit_through_tray(run, host):
     return run.quit_through_tray(host)
 
@@ -221,9 +229,7 @@ def case_full_run(args, host, end=quit_through_tray):
     run = Run(args)
     try:
         run.wait_for_message(INTERFACE)
-        host.wait_for_icon(run.process.pid)
-        engines = run.engines()
-        check(len(engines) == 1, f"one engine running, found {engines}")
+        engines = one_engine_once_shown(run, host)
 
         status = end(run, host)
         check_ordinary_end(run, status, engines)
@@ -318,9 +324,7 @@ def case_sigkill(args, host):
     run = Run(args)
     try:
         run.wait_for_message(INTERFACE)
-        host.wait_for_icon(run.process.pid)
-        engines = run.engines()
-        check(len(engines) == 1, f"one engine running, found {engines}")
+        engines = one_engine_once_shown(run, host)
 
         run.process.send_signal(signal.SIGKILL)
         status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
@@ -401,9 +405,7 @@ def case_fifo_log(args, host):
     comes and goes costs nothing."""
     run = Run(args, log_fifo=True)
     try:
-        host.wait_for_icon(run.process.pid)
-        engines = run.engines()
-        check(len(engines) == 1, f"one engine running, found {engines}")
+        engines = one_engine_once_shown(run, host)
         reader = os.open(run.path(LOG), os.O_RDONLY | os.O_NONBLOCK)
         os.close(reader)
 
@@ -425,9 +427,7 @@ def case_closed_stderr(args, host):
     each entry there is lost, nothing more; the log file gets them all."""
     run = Run(args, stderr_closed=True)
     try:
-        host.wait_for_icon(run.process.pid)
-        engines = run.engines()
-        check(len(engines) == 1, f"one engine running, found {engines}")
+        engines = one_engine_once_shown(run, host)
         check(not ignores_signal(engines[0], signal.SIGPIPE),
               "the engine inherited the ignored SIGPIPE")
 
