@@ -484,6 +484,23 @@ def area_pixels(shot, area):
     return b"".join(rgb[((y + row) * width + x) * 3:((y + row) * width + x + w) * 3] for row in range(h))
 
 
+def click_until_changed(window, point, what, area):
+    """Clicks point until area changes. The screen that slides in drops every
+    press until it stands (the stack is busy), and its last pixel of travel
+    is recognised before its slide ends: a dropped click is repeated."""
+    from login_e2e_test import click  # it imports this module
+    before = area_pixels(desktop.grab(window), area)
+
+    def changed():
+        click(window, point)
+        try:
+            return desktop.wait_for(what, lambda: area_pixels(desktop.grab(window), area) != before,
+                                    limit=desktop.MENU_RETRY_S)
+        except TimeoutError:
+            return False
+    desktop.wait_for(what, changed)
+
+
 def case_huge_path(args, host):
     """The client information of a logged-in, configured account carries an
     upload folder path as long as a reply can hold: the configuration screen
@@ -497,9 +514,7 @@ def case_huge_path(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         settle(window, "the main screen", is_main, still=False)
-        closed = area_pixels(desktop.grab(window), MENU_LIST_AREA)
-        click(window, USER_MENU)
-        desktop.wait_for("the user menu", lambda: area_pixels(desktop.grab(window), MENU_LIST_AREA) != closed)
+        click_until_changed(window, USER_MENU, "the user menu", MENU_LIST_AREA)
         click(window, CONFIG_ENTRY)
         shot = settle(window, "the configuration screen", is_config)
         _, _, w, h = UPLOAD_ROW_AREA
