@@ -263,7 +263,7 @@ TEST_F(ExecTest, RecordsTheStartedEngineOnceAProbeSucceedsAndKillTerminatesIt)
         // Already listening before the launch, like an engine left from an
         // earlier run: what gets recorded is still the program just started.
         CountingEndpoint engine([&](int n) { return n < c.failedProbes ? c.failure : readyReply; });
-        auto service = launcher(engine.port());
+        auto service = launcher(engine.port(), countingProbePeriod);
 
         const auto err = service.Run();
         EXPECT_FALSE(err) << err.text();
