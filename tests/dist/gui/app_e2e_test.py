@@ -350,7 +350,12 @@ def case_sigterm_during_startup(args, host):
 
         run.process.send_signal(signal.SIGTERM)
         status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
-        check_ordinary_end(run, status, engines)
+        # The request still waiting when the engine is stopped fails with
+        # it, and may be logged as the process ends.
+        messages = run.messages()
+        if messages[-1:] == [INFO_FAILED]:
+            messages = messages[:-1]
+        check_ordinary_end(run, status, engines, messages)
     finally:
         run.close()
 
