@@ -495,15 +495,8 @@ def click_until_changed(window, point, what, area):
     is recognised before its slide ends: a dropped click is repeated."""
     from login_e2e_test import click  # it imports this module
     before = area_pixels(desktop.grab(window), area)
-
-    def changed():
-        click(window, point)
-        try:
-            return desktop.wait_for(what, lambda: area_pixels(desktop.grab(window), area) != before,
-                                    limit=desktop.MENU_RETRY_S)
-        except TimeoutError:
-            return False
-    desktop.wait_for(what, changed)
+    desktop.repeat_until(what, lambda: click(window, point),
+                         lambda: area_pixels(desktop.grab(window), area) != before)
 
 
 def case_huge_path(args, host):

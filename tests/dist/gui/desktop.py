@@ -13,7 +13,7 @@ import time
 # healthy run needs, it only keeps a broken run from hanging.
 WAIT_LIMIT_S = 30.0
 POLL_S = 0.05
-# A click that came before the icon could take it is repeated after this.
+# A click that came before its target could take it is repeated after this.
 MENU_RETRY_S = 1.0
 # Backspaces that bring a folder chooser from wherever it opens to the top
 # of the file system (one more at the top does nothing).
@@ -42,6 +42,18 @@ def wait_for(what, predicate, limit=WAIT_LIMIT_S):
         if time.monotonic() > deadline:
             raise TimeoutError(f"timed out waiting for {what}")
         time.sleep(POLL_S)
+
+
+def repeat_until(what, action, predicate):
+    """Does action until predicate holds within MENU_RETRY_S of it: a click
+    that came before its target could take it is repeated."""
+    def done():
+        action()
+        try:
+            return wait_for(what, predicate, limit=MENU_RETRY_S)
+        except TimeoutError:
+            return None
+    return wait_for(what, done)
 
 
 def xdotool(*args):
@@ -84,16 +96,8 @@ class TrayHost:
         x, y, w, h = geometry(self.wait_for_icon(application_pid))
         x, y = x + w // 2, y + h // 2
         known = set(visible_windows(application_pid))
-
-        def menu_shown():
-            xdotool("mousemove", str(x), str(y), "click", "3")
-            try:
-                return wait_for("the tray menu",
-                                lambda: set(visible_windows(application_pid)) - known,
-                                limit=MENU_RETRY_S)
-            except TimeoutError:
-                return None
-        wait_for("the tray menu", menu_shown)
+        repeat_until("the tray menu", lambda: xdotool("mousemove", str(x), str(y), "click", "3"),
+                     lambda: set(visible_windows(application_pid)) - known)
         xdotool("key", *(["Up"] * entry_from_bottom), "Return")
 
 

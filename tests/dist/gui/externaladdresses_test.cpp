@@ -51,6 +51,8 @@ private Q_SLOTS:
     void foldersAreOpenedOnlyWhenTheyExist();
 
 private:
+    void checkOpening(bool (gui::ExternalAddresses::*open)(const QString &) const);
+
     QTemporaryDir m_dir;
     LogCapture m_log;
     QString address(const QString &name) const
@@ -86,14 +88,17 @@ void ExternalAddressesTest::webPagesAreOpenedOnlyWhenHttpOrHttps_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void ExternalAddressesTest::webPagesAreOpenedOnlyWhenHttpOrHttps()
+// Opens the row's address one way: an opened one reaches the desktop and
+// logs nothing; a refused one reaches nothing and logs the refusal with it.
+void ExternalAddressesTest::checkOpening(bool (gui::ExternalAddresses::*open)(const QString &)
+                                                 const)
 {
     QFETCH(QString, address);
     QFETCH(bool, opened);
     Desktop desktop;
     m_log.take();
 
-    QCOMPARE(gui::ExternalAddresses().openWebPage(address), opened);
+    QCOMPARE((gui::ExternalAddresses().*open)(address), opened);
 
     QCOMPARE(desktop.opened.size(), opened ? 1 : 0);
     const auto records = m_log.take();
@@ -102,6 +107,11 @@ void ExternalAddressesTest::webPagesAreOpenedOnlyWhenHttpOrHttps()
         QCOMPARE(records[0].message, std::string(gui::refusedAddressMessage));
         QCOMPARE(LogCapture::text(records[0], "address"), address.toStdString());
     }
+}
+
+void ExternalAddressesTest::webPagesAreOpenedOnlyWhenHttpOrHttps()
+{
+    checkOpening(&gui::ExternalAddresses::openWebPage);
 }
 
 void ExternalAddressesTest::foldersAreOpenedOnlyWhenTheyExist_data()
@@ -124,18 +134,7 @@ void ExternalAddressesTest::foldersAreOpenedOnlyWhenTheyExist_data()
 
 void ExternalAddressesTest::foldersAreOpenedOnlyWhenTheyExist()
 {
-    QFETCH(QString, address);
-    QFETCH(bool, opened);
-    Desktop desktop;
-    m_log.take();
-
-    QCOMPARE(gui::ExternalAddresses().openFolder(address), opened);
-
-    QCOMPARE(desktop.opened.size(), opened ? 1 : 0);
-    const auto records = m_log.take();
-    QCOMPARE(records.size(), opened ? size_t(0) : size_t(1));
-    if (!opened)
-        QCOMPARE(records[0].message, std::string(gui::refusedAddressMessage));
+    checkOpening(&gui::ExternalAddresses::openFolder);
 }
 
 QTEST_MAIN(ExternalAddressesTest)
