@@ -4,70 +4,41 @@ the fake engine as "backend-service.exe", a tray host on a virtual display,
 and the program ended through its tray menu. Run by CTest on
 a virtual display and in a network namespace of its own (the engine's port is fixed).
 
-    app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH
+    app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH --constants PATH
 """
 
 import argparse
 import json
 import os
-import re
 import shutil
 import signal
-import socket
 import stat
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, INFO_FAILED, INTERFACE,  # noqa: E402
+                 LOG, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED, STARTING, STOPPING, STORE,
+                 STORE_FAILED, VERSION, CARD_RGB, Run, check, check_ordinary_end,
+                 check_process_fields, click, is_config, is_main, one_engine_once_shown,
+                 parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
 
-ENGINE = "backend-service.exe"
-STORE = "client.bin"
-LOG = os.path.join("logs", "ui.log")
-ENGINE_SCRIPT = "fake-engine.json"
-ENGINE_REQUESTS = "fake-engine-requests.log"
-VERSION = "3.4.5"
-MAC = "0A:1B:2C:3D:4E:5F"
-# The probe gives up on its 51st failure.
-PROBES_BEFORE_GIVING_UP = 51
-QUIT_ENTRY_FROM_BOTTOM = 1  # "Sair", below "Abrir"
-OPEN_ENTRY_FROM_BOTTOM = 2  # "Abrir"
-
-STARTING = "Starting backend service..."
-INTERFACE = "Starting interface..."
-STOPPING = "Stopping backend service..."
-RUN_FAILED = "An unknown error occurred while running backend service"
-STORE_FAILED = "An error occurred while setting the client"
-ERROR_STOPPING = "An error occurred to stop the backend service"
-INFO_FAILED = "An unknown error occurred while getting client information"
-# An engine that accepts and never answers may delay the tray icon by about
-# as long as one that refuses (51 probes of 200 ms), never much longer.
-TRAY_LIMIT_S = 15.0
+# Room for what a tray icon needs beyond the launcher's budget: an engine
+# that accepts and never answers may delay it by about as long as one that
+# refuses, never much longer.
+TRAY_MARGIN_S = 5.0
 # Only bounds the wait for an engine that outlives the application; one that
 # ends with it is gone at once.
 ENGINE_END_LIMIT_S = 10.0
-# The ordinary exchange deadline (client::exchangeDeadline), after which a
-# start-up request that is never answered falls back; with room for the
-# start of the run before it.
-EXCHANGE_DEADLINE_S = 30.0
-FALLBACK_LIMIT_S = EXCHANGE_DEADLINE_S + 15.0
+# A start-up request that is never answered falls back after the exchange
+# deadline; this much room is left for the start of the run before it.
+FALLBACK_MARGIN_S = 15.0
 # Longer than the splash's 1.5 s, far within the exchange deadline.
 SLOW_INFO_MS = 3000
-# A logged-in account with both folders configured and both tours seen: the
-# splash routes it to the main screen, with no tour invitation over it.
-CONFIGURED_INFO = {"Error": "", "ClientWebDetailLink": "https://example.com/maquinas/1",
-                   "ClientHostname": "fake-engine-host",
-                   "UploadFolders": ["/home/usuario/Documentos"],
-                   "DownloadFolder": "/home/usuario/Downloads",
-                   "UserEmail": "usuario@example.com", "IsAuthenticated": True,
-                   "LogsPath": "/tmp/fake-engine/logs", "IsMainTourViewed": True,
-                   "IsConfigTourViewed": True}
-# The client reads no reply line beyond 4 MiB (client::maxReplyLineBytes), so
-# no engine can hand it a path of 5,000,000 characters: the largest upload
-# folder path a reply of the client information can hold is somewhat under
-# 4 MiB, in ASCII, with room left for the rest of the reply.
-HUGE_PATH_CHARS = 4_000_000
+# The largest upload folder path a reply of the client information can
+# hold: the reply-line cap, in ASCII, less room for the rest of the reply.
+REPLY_ROOM_BYTES = 64 * 1024
 # The main screen's user menu: the chevron in the top right corner of the
 # content (32 inside the window, the chevron 24 square); its list opens under
 # it against the same right edge, at least 183 wide, its first entry
@@ -81,135 +52,6 @@ MENU_LIST_AREA = (670 - 32 - 170, 32 + 24, 170, 40)
 # pixels with its glyphs.
 UPLOAD_ROW_AREA = (80, 244, 420, 16)
 PATH_PIXELS = 300
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
-
-
-class Run:
-    """One run of the application in a fresh working directory."""
-
-    def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None,
-                 log_fifo=False, stderr_closed=False):
-        self.args = args
-        self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
-        shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
-        if with_store:
-            with open(os.path.join(self.dir, STORE), "w") as store:
-                json.dump({"CurrentVersion": VERSION, "MacAddress": MAC,
-                           "GUI": {"Filename": "old.exe", "PID": 1}}, store,
-                          separators=(",", ":"))
-        if with_engine:
-            shutil.copy(args.engine, os.path.join(self.dir, ENGINE))
-        if engine_script is not None:
-            with open(os.path.join(self.dir, ENGINE_SCRIPT), "w") as script:
-                json.dump(engine_script, script)
-        if log_fifo:
-            os.mkdir(self.path("logs"))
-            os.mkfifo(self.path(LOG))
-        if stderr_closed:
-            # A pipe whose reader is gone before the program writes a byte.
-            reader, stderr = os.pipe()
-            os.close(reader)
-            self.stderr = None
-        else:
-            stderr = self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
-        app_env = dict(os.environ, **(env or {}))
-        # Nothing along the search path may stand in for a missing engine.
-        app_env["PATH"] = "/usr/bin:/bin"
-        self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
-                                        stdout=subprocess.DEVNULL, stderr=stderr)
-        if stderr_closed:
-            os.close(stderr)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def entries(self):
-        try:
-            with open(self.path(LOG)) as log:
-                return [json.loads(line) for line in log if line.strip()]
-        except FileNotFoundError:
-            return []
-
-    def messages(self):
-        return [entry["msg"] for entry in self.entries()]
-
-    def wait_for_message(self, message):
-        desktop.wait_for(f'"{message}" in the log', lambda: message in self.messages())
-
-    def request_names(self):
-        """The commands the fake engine received so far, in order."""
-        try:
-            with open(self.path(ENGINE_REQUESTS)) as requests:
-                return [json.loads(line)["Name"] for line in requests if line.endswith("\n")]
-        except FileNotFoundError:
-            return []
-
-    def engines(self):
-        return [pid for pid in desktop.pids_of_executable(self.path(ENGINE))
-                if desktop.is_running(pid)]
-
-    def quit_through_tray(self, host):
-        host.choose(QUIT_ENTRY_FROM_BOTTOM, self.process.pid)
-        return self.process.wait(timeout=desktop.WAIT_LIMIT_S)
-
-    def stderr_text(self):
-        if self.stderr is None:
-            return ""
-        self.stderr.seek(0)
-        return self.stderr.read()
-
-    def stderr_messages(self):
-        """The messages of the logger's own lines on standard error."""
-        return re.findall(r'^time=\S+ level=\w+ msg="([^"]*)"', self.stderr_text(), re.MULTILINE)
-
-    def close(self):
-        status = self.process.poll()
-        if status is None:
-            self.process.kill()
-            self.process.wait()
-        elif status != 0:
-            # What the program said before it failed (a sanitizer's report,
-            # for one) goes into the test's output; its directory goes away.
-            sys.stderr.write(self.stderr_text())
-        for pid in self.engines():
-            os.kill(pid, signal.SIGKILL)
-        if self.stderr is not None:
-            self.stderr.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def check_process_fields(entries, mac, version):
-    hostname = socket.gethostname()
-    for entry in entries:
-        for key, expected in (("hostname", hostname), ("mac", mac), ("version", version)):
-            check(entry.get(key) == expected,
-                  f'"{entry["msg"]}" has {key}={entry.get(key)!r}, expected {expected!r}')
-
-
-def check_ordinary_end(run, status, engines=(), messages=None):
-    """The way out of "Sair": exit status 0, the three messages in order (from
-    the log, or those given), and every engine listed terminated."""
-    check(status == 0, f"exit status {status}")
-    messages = run.messages() if messages is None else messages
-    check(messages == [STARTING, INTERFACE, STOPPING], f"log messages {messages}")
-    for engine in engines:
-        desktop.wait_for("the engine to be terminated", lambda: not desktop.is_running(engine))
-
-
-def one_engine_once_shown(run, host):
-    """Waits for the tray icon and returns the one engine running, as a list."""
-    host.wait_for_icon(run.process.pid)
-    engines = run.engines()
-    check(len(engines) == 1, f"one engine running, found {engines}")
-    return engines
 
 
 def quit_through_tray(run, host):
@@ -294,7 +136,7 @@ def case_engine_never_ready(args, host):
         names = desktop.wait_for("the bridge's request", lambda: "GET_CLIENT_INFO_CMD" in (
             names := run.request_names()) and names)
         probes = names[:names.index("GET_CLIENT_INFO_CMD")]
-        check(probes == ["GET_CLIENT_STATUS_CMD"] * PROBES_BEFORE_GIVING_UP,
+        check(probes == ["GET_CLIENT_STATUS_CMD"] * args.limits.probes_before_giving_up,
               f"{len(probes)} probes before the interface: {probes[:3]}...")
         failure = run.entries()[1]
         check(failure.get("msg") == RUN_FAILED and failure.get("error") == "starting",
@@ -363,7 +205,8 @@ def case_sigterm_during_startup(args, host):
 def check_silent_run(run, host, first_messages, once_shown=lambda: None):
     """The tray icon within its limit, then "Sair" ends the run; the log
     begins with first_messages and ends with the engine stopped."""
-    desktop.wait_for("the tray icon", lambda: host.icon_of(run.process.pid), limit=TRAY_LIMIT_S)
+    limit = run.args.limits.probe_budget_s + TRAY_MARGIN_S
+    desktop.wait_for("the tray icon", lambda: host.icon_of(run.process.pid), limit=limit)
     once_shown()
     status = run.quit_through_tray(host)
     check(status == 0, f"exit status {status}")
@@ -446,7 +289,6 @@ def case_client_info_silent(args, host):
     """Only the client information never comes: the window shows the splash
     and the tray works while the request waits; once the exchange deadline
     has passed, the fallback (nobody logged in) routes to the login screen."""
-    from login_e2e_test import wait_for_screen, window_of  # they import this module
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"mode": "silent"}})
 
     def splash_then_login():
@@ -454,7 +296,7 @@ def case_client_info_silent(args, host):
         wait_for_screen(window, "Splash")
         check(INFO_FAILED not in run.messages(), "the splash came only after the fallback")
         desktop.wait_for(f'"{INFO_FAILED}" in the log', lambda: INFO_FAILED in run.messages(),
-                         limit=FALLBACK_LIMIT_S)
+                         limit=args.limits.exchange_deadline_s + FALLBACK_MARGIN_S)
         wait_for_screen(window, "login")
     try:
         check_silent_run(run, host, [STARTING, INTERFACE, INFO_FAILED], splash_then_login)
@@ -466,8 +308,6 @@ def case_client_info_slow(args, host):
     """The client information of a logged-in, configured account comes 3 s
     late: the splash and the tray show meanwhile, and the answer routes to
     the main screen."""
-    from config_e2e_test import is_main, settle  # they import this module
-    from login_e2e_test import wait_for_screen, window_of
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": CONFIGURED_INFO,
                                                            "delay_ms": SLOW_INFO_MS}})
     try:
@@ -493,7 +333,6 @@ def click_until_changed(window, point, what, area):
     """Clicks point until area changes. The screen that slides in drops every
     press until it stands (the stack is busy), and its last pixel of travel
     is recognised before its slide ends: a dropped click is repeated."""
-    from login_e2e_test import click  # it imports this module
     before = area_pixels(desktop.grab(window), area)
     desktop.repeat_until(what, lambda: click(window, point),
                          lambda: area_pixels(desktop.grab(window), area) != before)
@@ -504,9 +343,8 @@ def case_huge_path(args, host):
     upload folder path as long as a reply can hold: the configuration screen
     draws it, the window closes and comes back through "Abrir", and "Sair"
     ends the run as usual."""
-    from config_e2e_test import CARD_RGB, is_config, is_main, settle  # they import this module
-    from login_e2e_test import click, window_of
-    path = "/home/usuario/" + "d" * (HUGE_PATH_CHARS - len("/home/usuario/"))
+    folder = "/home/usuario/"
+    path = folder + "d" * (args.limits.max_reply_line_bytes - REPLY_ROOM_BYTES - len(folder))
     info = dict(CONFIGURED_INFO, UploadFolders=[path])
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": info}})
     try:
@@ -549,35 +387,6 @@ CASES = {
     "client_info_slow": case_client_info_slow,
     "huge_path": case_huge_path,
 }
-
-
-def parse_run_arguments(add_options=None):
-    """The options of every end-to-end run (the executable, the fake engine,
-    the window icon), with the run's own added by add_options(parser)."""
-    parser = argparse.ArgumentParser()
-    if add_options:
-        add_options(parser)
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("--favicon", required=True)
-    args = parser.parse_args()
-    args.app = os.path.abspath(args.app)
-    return args
-
-
-def run_beside_tray(label, case, args):
-    """Runs case(args, host) with a tray host on the display; the exit
-    status of the run: 0 when it passed, 1 with the failure on stderr."""
-    host = desktop.TrayHost()
-    try:
-        case(args, host)
-    except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED {label}: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        host.close()
-    print(f"passed {label}")
-    return 0
 
 
 def main():

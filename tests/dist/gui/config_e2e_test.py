@@ -6,7 +6,7 @@ folder list, "Salvar", and the main screen; the fake engine's request log
 read afterwards. Screenshots of the screens go to the artifacts directory.
 Run by CTest on a virtual display and in a network namespace of its own.
 
-    config_e2e_test.py --app PATH --engine PATH --favicon PATH --artifacts DIR
+    config_e2e_test.py --app PATH --engine PATH --favicon PATH --constants PATH --artifacts DIR
 
 The folders live in a home folder of the run's own, under which Qt also
 keeps its file dialog's state. The tours count as viewed, so no invitation
@@ -15,7 +15,6 @@ puts it: the cards of the configuration and main screens, the main screen's
 button at the bottom right, the configuration screen's "Salvar".
 """
 
-import json
 import os
 import shutil
 import subprocess
@@ -24,9 +23,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from app_e2e_test import ENGINE_REQUESTS, Run, check, parse_run_arguments, run_beside_tray  # noqa: E402
-from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD, click, type_into  # noqa: E402
-from login_e2e_test import wait_for_screen, window_of  # noqa: E402
+from e2e import (BUTTON_RGB, BUTTON_Y, DOWNLOAD_CARD, HEADER, LOGO_RGB,  # noqa: E402
+                 HEADER_LOGO_PIXELS, UPLOAD_CARD, Run, card_background, check, click, colour,
+                 is_config, is_main, log_in, parse_run_arguments, run_beside_tray, settle,
+                 wait_for_screen, window_of)
 
 UPLOAD_FOLDER = "Notas fiscais"
 DOWNLOAD_FOLDER = "Documentos baixados"
@@ -36,20 +36,6 @@ EMAIL = "ana@veldana.example"
 
 NOT_CONFIGURED = {"state": {"authenticated": False, "uploadFolders": [], "downloadFolder": "",
                             "mainTourViewed": True, "configTourViewed": True}}
-
-# Window pixels. The content stands 32 inside the window (40 at the bottom);
-# the header is 24 high; the title 52 below it, 19 high; the upload card 24
-# below the title and the download card 8 below that one, each 138 high.
-HEADER = (32, 32, 160, 24)
-LOGO_RGB = (0x1D, 0x41, 0x6E)
-LOGO_PIXELS = 300
-UPLOAD_CARD = (32, 32 + 24 + 52 + 19 + 24, 606, 138)
-DOWNLOAD_CARD = (32, UPLOAD_CARD[1] + 138 + 8, 606, 138)
-CARD_RGB = (0xF5, 0xF5, 0xF5)
-# Most of a card is its background (over 5000 of its pixels, reading every
-# fourth across and down); a veil over the window darkens it all.
-CARD_STEP = 4
-CARD_PIXELS = 3500
 
 
 def card_row(card):
@@ -66,29 +52,17 @@ def gear(card):
     return x + w - 16 - 12, y + 16 + 12
 
 
-# The buttons in the bottom corners: 32 high, their bottom 40 above the
-# window's. "Salvar" stands at the right; the main screen's wider
-# "Ver detalhes no Veldana" reaches further left, where nothing of the
-# configuration screen stands.
-BUTTON_Y = 524 - 40 - 16
+# "Salvar" stands in the bottom right corner.
 SAVE = (638 - 30, BUTTON_Y)
 SAVE_AREA = (638 - 50, BUTTON_Y - 8, 50, 16)
 SAVE_ENABLED_RGB = (0x47, 0xC6, 0x61)
 SAVE_DISABLED_RGB = (0xD0, 0xD0, 0xD0)
-MAIN_BUTTON_AREA = (440, BUTTON_Y - 8, 110, 16)
-BUTTON_RGB = (0x20, 0x74, 0xBA)
-BUTTON_PIXELS = 600
 # The primary button of a modal: the same blue, in the window's middle.
 MODAL_AREA = (100, 60, 470, 424)
 # A button's fill is one colour; text and edges blend into others.
 SOLID = 4
 # Fechar, an inline button in the bottom left corner.
 CLOSE = (32 + 20, BUTTON_Y)
-COLOUR_TOLERANCE = 24
-
-
-def colour(shot, area, rgb, tolerance=COLOUR_TOLERANCE):
-    return desktop.count_colour(shot, area, rgb, tolerance)
 
 
 def save_looks(shot, rgb):
@@ -99,61 +73,21 @@ def with_unsaved_choice(shot):
     return is_config(shot) and save_looks(shot, SAVE_ENABLED_RGB)
 
 
-def card_background(shot, card):
-    return desktop.count_colour(shot, card, CARD_RGB, 2, CARD_STEP) >= CARD_PIXELS
-
-
-def cards_shown(shot):
-    return (colour(shot, HEADER, LOGO_RGB) >= LOGO_PIXELS
-            and card_background(shot, UPLOAD_CARD) and card_background(shot, DOWNLOAD_CARD))
-
-
-def is_config(shot):
-    return cards_shown(shot) and colour(shot, MAIN_BUTTON_AREA, BUTTON_RGB) < BUTTON_PIXELS
-
-
-def is_main(shot):
-    return cards_shown(shot) and colour(shot, MAIN_BUTTON_AREA, BUTTON_RGB) >= BUTTON_PIXELS
-
-
 def is_manage_upload(shot):
     """The list screen has neither cards nor logo, and "Confirmar", where
     "Salvar" stands on the configuration screen, is disabled until the list
     changes."""
-    return (not card_background(shot, UPLOAD_CARD) and colour(shot, HEADER, LOGO_RGB) < LOGO_PIXELS
+    return (not card_background(shot, UPLOAD_CARD)
+            and colour(shot, HEADER, LOGO_RGB) < HEADER_LOGO_PIXELS
             and colour(shot, SAVE_AREA, SAVE_DISABLED_RGB, SOLID) > 0)
-
-
-def settle(window, what, predicate, still=True):
-    """Waits until predicate holds for two pictures of the window in a row,
-    and, when still, until the two are the same (a screen sliding in moves,
-    a spinner never stands still); returns the last picture."""
-    seen = []
-
-    def settled():
-        shot = desktop.grab(window)
-        seen.append(predicate(shot) and shot)
-        if len(seen) > 1 and seen[-2] and seen[-1] and (not still or seen[-2] == seen[-1]):
-            return seen[-1]
-        return None
-    return desktop.wait_for(what, settled)
 
 
 def screenshot(window, directory, name):
     subprocess.run(["import", "-window", window, os.path.join(directory, name)], check=True)
 
 
-def requests(run, name):
-    try:
-        with open(run.path(ENGINE_REQUESTS)) as log:
-            lines = [json.loads(line) for line in log if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
-    return [line for line in lines if line.get("Name") == name]
-
-
 def wait_for_request(run, name):
-    return desktop.wait_for(name, lambda: requests(run, name))[-1]
+    return desktop.wait_for(name, lambda: run.requests(name))[-1]
 
 
 def choose(run, window, card, chooser, folder, kind):
@@ -182,10 +116,7 @@ def first_configuration(args, host, home):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "login")
-        desktop.xdotool("windowfocus", "--sync", window)
-        type_into(window, EMAIL_FIELD, EMAIL)
-        type_into(window, PASSWORD_FIELD, "s3nh@")
-        desktop.xdotool("key", "Return")
+        log_in(window, EMAIL, "s3nh@")
 
         # Nothing configured: the login ends on the configuration screen,
         # "Salvar" disabled until something is chosen.
@@ -210,7 +141,7 @@ def first_configuration(args, host, home):
         confirm_modal(window)
         settle(window, "both folders chosen", with_unsaved_choice)
         screenshot(window, args.artifacts, "config-chosen.png")
-        check(not requests(run, "SAVE_CONFIGS_CMD"), "saved before \"Salvar\"")
+        check(not run.requests("SAVE_CONFIGS_CMD"), "saved before \"Salvar\"")
 
         click(window, SAVE)
         saved = wait_for_request(run, "SAVE_CONFIGS_CMD")
@@ -220,7 +151,7 @@ def first_configuration(args, host, home):
               f"saved {saved}, expected {expected}")
         settle(window, "the main screen", is_main, still=False)
         screenshot(window, args.artifacts, "main-after-config.png")
-        check(len(requests(run, "SAVE_CONFIGS_CMD")) == 1, "saved more than once")
+        check(len(run.requests("SAVE_CONFIGS_CMD")) == 1, "saved more than once")
 
         status = run.quit_through_tray(host)
         check(status == 0, f"exit status {status}")

@@ -13,10 +13,10 @@ Run by CTest in a network namespace of its own, on a virtual display; it
 starts itself again inside a private D-Bus session (the accessibility bus is
 started on it):
 
-    main_e2e_test.py --app PATH --engine PATH --favicon PATH --clock-shift PATH --artifacts DIR
+    main_e2e_test.py --app PATH --engine PATH --favicon PATH --constants PATH --clock-shift PATH
+                     --artifacts DIR
 """
 
-import json
 import os
 import shutil
 import subprocess
@@ -27,10 +27,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import desktop  # noqa: E402
-from app_e2e_test import ENGINE_REQUESTS, ENGINE_SCRIPT, Failed, Run, check  # noqa: E402
-from app_e2e_test import parse_run_arguments, run_beside_tray  # noqa: E402
-from login_e2e_test import EMAIL_FIELD, PASSWORD_FIELD  # noqa: E402
-from login_e2e_test import type_into, wait_for_screen, window_of  # noqa: E402
+from e2e import (Failed, Run, check, log_in, parse_run_arguments, run_beside_tray,  # noqa: E402
+                 wait_for_screen, window_of)
 
 # Set in the environment once the script runs in its own D-Bus session.
 PRIVATE_SESSION = "TREVOLIN_E2E_PRIVATE_SESSION"
@@ -133,14 +131,6 @@ class Session:
         with open(self.clock, "w") as out:
             out.write(f"{seconds}\n")
 
-    def script(self, script):
-        with open(self.run.path(ENGINE_SCRIPT), "w") as out:
-            json.dump(script, out)
-
-    def requests(self):
-        with open(self.run.path(ENGINE_REQUESTS)) as log:
-            return [json.loads(line) for line in log if line.endswith("\n")]
-
     def status_requests(self):
         return self.run.request_names().count("GET_CLIENT_STATUS_CMD")
 
@@ -148,7 +138,7 @@ class Session:
         """Scripts the engine, then waits for the first status tick that
         read the new script: the engine logs a request before it reads its
         script, so a status request logged after the write has the new one."""
-        self.script(script)
+        self.run.script(script)
         written = len(self.run.request_names())
         desktop.wait_for("a status tick", lambda: "GET_CLIENT_STATUS_CMD" in
                          self.run.request_names()[written:], limit=2 * desktop.WAIT_LIMIT_S)
@@ -196,10 +186,7 @@ class Session:
         self.window = desktop.wait_for("the window", lambda: window_of(self.run.process.pid))
         wait_for_screen(self.window, "Splash")
         wait_for_screen(self.window, "login")
-        desktop.xdotool("windowfocus", "--sync", self.window)
-        type_into(self.window, EMAIL_FIELD, EMAIL)
-        type_into(self.window, PASSWORD_FIELD, PASSWORD)
-        desktop.xdotool("key", "Return")
+        log_in(self.window, EMAIL, PASSWORD)
 
     def tour(self):
         """The invitation, then every step to the end. Each step places its
@@ -219,7 +206,7 @@ class Session:
             self.screenshot(f"main-tour-step-{step}")
             self.click_button(label)
         desktop.wait_for("the end of the tour", lambda: not self.watcher.button(TOUR_LAST))
-        marks = [r for r in self.requests() if r.get("Name") == "UPDATE_TOUR_CMD"]
+        marks = self.run.requests("UPDATE_TOUR_CMD")
         check(marks == [{"Name": "UPDATE_TOUR_CMD", "Type": "TOUR_MAIN"}],
               f"the main tour marked viewed once, sent {marks}")
 
@@ -249,7 +236,7 @@ class Session:
         self.click_button(FOLDER_MODAL_CLOSE)
         desktop.wait_for("the folder modal to close",
                          lambda: not self.watcher.button(FOLDER_MODAL_BUTTON))
-        checks = [r for r in self.requests() if r.get("Name") == "VALIDATE_DOWNLOAD_FOLDER_CMD"]
+        checks = self.run.requests("VALIDATE_DOWNLOAD_FOLDER_CMD")
         check(len(checks) == 1, f"one download folder check, sent {checks}")
         check(len(self.watcher.balloons()) == known,
               f"finished directions announced again: {self.watcher.balloons()[known:]}")
@@ -269,7 +256,7 @@ class Session:
         # count is taken before the write: a request caught in between can
         # only make the check below more lenient, never fail it wrongly.
         written = len(self.run.request_names())
-        self.script(lost)
+        self.run.script(lost)
 
         def learning_request():
             names = self.run.request_names()
