@@ -19,15 +19,23 @@ using impl::structlog::Fields;
 // otherwise one error entry with the use case's message, the error and the use
 // case's fields, then the use case's fallback, made from the reply as far as
 // it was decoded and the error.
+// Once the stop has begun, the entry is left out.
 template<class Reply, class Fallback>
-Reply resultOrFallback(const impl::structlog::Entry &logger, std::pair<Reply, ErrorValue> result,
-                       const char *message, const Fields &fields, Fallback fallback)
+Answer<Reply> answerOrFallback(const App &app, std::pair<Reply, ErrorValue> result,
+                               const char *message, const Fields &fields, Fallback fallback)
 {
     auto &[reply, err] = result;
     if (!err)
-        return std::move(reply);
-    logger.WithFields(fields).WithError(err).Error(message);
-    return fallback(std::move(reply), err);
+        return {std::move(reply), true};
+    app.shutdown->unlessBegun([&] { app.logger.WithFields(fields).WithError(err).Error(message); });
+    return {fallback(std::move(reply), err), false};
+}
+
+template<class Reply, class Fallback>
+Reply resultOrFallback(const App &app, std::pair<Reply, ErrorValue> result, const char *message,
+                       const Fields &fields, Fallback fallback)
+{
+    return answerOrFallback(app, std::move(result), message, fields, fallback).reply;
 }
 
 // The tour commands have no reply to return.
@@ -77,14 +85,14 @@ commands::clientstatus::Response statusFallback(commands::clientstatus::Response
 commands::authenticate::Response App::Authenticate(const std::string &email,
                                                    const std::string &password) const
 {
-    return resultOrFallback(logger, doAuthenticate(email, password),
+    return resultOrFallback(*this, doAuthenticate(email, password),
                             "An error occurred while authenticating", {{emailField, email}},
                             loginFallback);
 }
 
 commands::logout::Response App::Logout() const
 {
-    return resultOrFallback(logger, doLogout(), "An error occurred while logouting", {},
+    return resultOrFallback(*this, doLogout(), "An error occurred while logouting", {},
                             codeFallback<commands::logout::Response>);
 }
 
@@ -92,7 +100,7 @@ commands::saveconfigs::Response App::SaveConfigs(const std::vector<std::string> 
                                                  const std::string &downloadFolder) const
 {
     return resultOrFallback(
-            logger, doSaveConfigs(uploadFolders, downloadFolder),
+            *this, doSaveConfigs(uploadFolders, downloadFolder),
             "An error occurred while saving user configs",
             {{uploadFoldersField, uploadFolders}, {downloadFolderField, downloadFolder}},
             codeFallback<commands::saveconfigs::Response>);
@@ -100,14 +108,14 @@ commands::saveconfigs::Response App::SaveConfigs(const std::vector<std::string> 
 
 commands::validateupload::Response App::ValidateUploadFolder(const std::string &path) const
 {
-    return resultOrFallback(logger, doValidateUploadFolder(path),
+    return resultOrFallback(*this, doValidateUploadFolder(path),
                             "An unknown error occurred while validating the upload folder",
                             {{pathField, path}}, codeFallback<commands::validateupload::Response>);
 }
 
 commands::validatedownload::Response App::ValidateDownloadFolder(const std::string &path) const
 {
-    return resultOrFallback(logger, doValidateDownloadFolder(path),
+    return resultOrFallback(*this, doValidateDownloadFolder(path),
                             "An unknown error occurred while validating the download folder",
                             {{pathField, path}},
                             codeFallback<commands::validatedownload::Response>);
@@ -115,40 +123,47 @@ commands::validatedownload::Response App::ValidateDownloadFolder(const std::stri
 
 commands::clientinfo::Response App::GetClientInformation() const
 {
-    return resultOrFallback(logger, doGetClientInformation(),
+    return FetchClientInformation().reply;
+}
+
+Answer<commands::clientinfo::Response> App::FetchClientInformation() const
+{
+    return answerOrFallback(*this, doGetClientInformation(),
                             "An unknown error occurred while getting client information", {},
                             asDecoded<commands::clientinfo::Response>);
 }
 
 commands::clientstatus::Response App::GetClientStatus() const
 {
-    return resultOrFallback(logger, doGetClientStatus(),
+    return resultOrFallback(*this, doGetClientStatus(),
                             "An unknown error occurred while getting client status", {},
                             statusFallback);
 }
 
 void App::UpdateMainTourStatus() const
 {
-    resultOrFallback(logger, withoutReply(doUpdateTour(commands::tour::tourMain)),
+    resultOrFallback(*this, withoutReply(doUpdateTour(commands::tour::tourMain)),
                      "An error occurred while updating main tour status", {}, asDecoded<NoReply>);
 }
 
 void App::UpdateConfigTourStatus() const
 {
-    resultOrFallback(logger, withoutReply(doUpdateTour(commands::tour::tourConfig)),
+    resultOrFallback(*this, withoutReply(doUpdateTour(commands::tour::tourConfig)),
                      "An error occurred while updating config tour status", {}, asDecoded<NoReply>);
 }
 
 commands::checkuploadfolders::Response App::CheckUploadFolders() const
 {
-    return resultOrFallback(logger, doCheckUploadFolders(),
+    return resultOrFallback(*this, doCheckUploadFolders(),
                             "An error occurred while checking upload folders", {},
                             asDecoded<commands::checkuploadfolders::Response>);
 }
 
 App App::WithDeadline(std::chrono::milliseconds deadline) const
 {
-    return App{logger, client.WithDeadline(deadline)};
+    App copy = *this;
+    copy.client = client.WithDeadline(deadline);
+    return copy;
 }
 
 ErrorValue App::Ping() const

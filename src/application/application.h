@@ -18,6 +18,8 @@
 #include "impl/structlog/structlog.h"
 
 #include <chrono>
+#include <memory>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +41,51 @@ inline constexpr const char *backendConnectionMessage
 inline constexpr const char *unknownErrorMessage
         = "Ocorreu um erro desconhecido. Por favor, entre em contato conosco";
 
+// The stop of the process as the use cases see it. Once it has begun, the
+// engine is ended under the use cases still waiting for it: their failures
+// are the stop's own doing, so they fall back without a word, and nothing
+// they log can follow the stop's last entry.
+class Shutdown
+{
+public:
+    // Runs log unless the stop has begun; a stop that begins meanwhile waits
+    // until it is done.
+    template<class Log>
+    void unlessBegun(Log &&log) const
+    {
+        const std::shared_lock lock(m_mutex);
+        if (!m_begun)
+            log();
+    }
+
+    // Begins the stop: returns once no use case is logging, and from then on
+    // none will.
+    void Begin()
+    {
+        const std::unique_lock lock(m_mutex);
+        m_begun = true;
+    }
+
+    bool Begun() const
+    {
+        const std::shared_lock lock(m_mutex);
+        return m_begun;
+    }
+
+private:
+    mutable std::shared_mutex m_mutex;
+    bool m_begun = false;
+};
+
+// A use case's result with whether the engine answered it: false when it is
+// the use case's fallback (made from the reply as far as it was decoded).
+template<class Reply>
+struct Answer
+{
+    Reply reply;
+    bool answered = false;
+};
+
 // One per process, filled at start-up before any method is called and not
 // changed afterwards; its methods may be called from any thread at once.
 struct App
@@ -47,6 +94,8 @@ struct App
     impl::structlog::Entry logger{&impl::structlog::StandardLogger()};
     // The engine connection; its default is the engine's fixed endpoint.
     client::Client client;
+    // Shared by every copy, so that one Begin quiets them all.
+    std::shared_ptr<Shutdown> shutdown = std::make_shared<Shutdown>();
 
     commands::authenticate::Response Authenticate(const std::string &email,
                                                   const std::string &password) const;
@@ -56,6 +105,8 @@ struct App
     commands::validateupload::Response ValidateUploadFolder(const std::string &path) const;
     commands::validatedownload::Response ValidateDownloadFolder(const std::string &path) const;
     commands::clientinfo::Response GetClientInformation() const;
+    // GetClientInformation, telling the engine's answer from the fallback.
+    Answer<commands::clientinfo::Response> FetchClientInformation() const;
     commands::clientstatus::Response GetClientStatus() const;
     void UpdateMainTourStatus() const;
     void UpdateConfigTourStatus() const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -415,8 +416,12 @@ TEST_F(AppTest, ClientInformationAndFolderCheckReturnWhatWasDecoded)
         hook->clear();
         const application::App app = appWith(c.command, c.reply);
         if (c.command == "GET_CLIENT_INFO_CMD") {
-            const auto info = app.GetClientInformation();
-            EXPECT_EQ(info.UserEmail, c.reply == noEngine ? "" : "u");
+            const auto fetched = app.FetchClientInformation();
+            EXPECT_EQ(fetched.reply.UserEmail, c.reply == noEngine ? "" : "u");
+            // Only a reply that decoded whole and without an error is an answer.
+            EXPECT_EQ(fetched.answered, c.message.empty());
+            hook->clear();
+            EXPECT_EQ(app.GetClientInformation(), fetched.reply);
         } else {
             const auto check = app.CheckUploadFolders();
             const std::vector<Folder> expected = c.reply == noEngine
@@ -485,4 +490,28 @@ TEST_F(AppTest, PingIsTheStatusCommandWithoutLogging)
     }
     expectNoEntry();
     EXPECT_EQ(engine.requests().front(), "{\"Name\":\"GET_CLIENT_STATUS_CMD\"}\r\n");
+}
+
+// When the process stops, the engine is ended under the use cases still
+// waiting for it (here: the request runs out of time). Their failures are
+// the stop's own doing: each falls back as usual and logs nothing, so
+// nothing follows the stop's last entry. A use case that failed before the
+// stop logged as always.
+TEST_F(AppTest, UseCasesWaitingWhenTheStopBeginsFallBackWithoutLogging)
+{
+    engine.setAction("GET_CLIENT_STATUS_CMD", {.mode = Action::Mode::silent});
+    engine.setAction("LOGOUT_CMD", {.mode = Action::Mode::reset});
+    const application::App app = appAt(engine.port());
+    const application::App probe = app.WithDeadline(1s);
+    app.Logout();
+    expectOneEntry("An error occurred while logouting", {});
+    hook->clear();
+
+    auto waiting = std::async(std::launch::async, [&] { return probe.GetClientStatus(); });
+    ASSERT_TRUE(engine.waitForRequests(1 + 1, 5s));
+    app.shutdown->Begin();
+
+    EXPECT_EQ(waiting.get().Upload.ProcessingStatus, "STATUS_ERROR_UNKNOWN");
+    EXPECT_TRUE(probe.shutdown->Begun()) << "copies share the stop";
+    expectNoEntry();
 }

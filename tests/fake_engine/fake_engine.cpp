@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -64,6 +65,8 @@ std::optional<Action> Action::fromJson(const json &script)
     }
     if (auto it = script.find("reply"); it != script.end())
         action.reply = it->is_string() ? it->get<std::string>() : it->dump();
+    else
+        action.defaultReply = true;
     if (auto it = script.find("delay_ms"); it != script.end() && it->is_number_unsigned())
         action.delay = std::chrono::milliseconds(it->get<std::uint64_t>());
     if (auto it = script.find("size"); it != script.end() && it->is_number_unsigned())
@@ -110,9 +113,12 @@ struct FakeEngine::Impl
     std::vector<std::thread> threads;
 
     mutable std::mutex mutex;
-    mutable std::condition_variable closed;
-    std::map<std::string, Action> actions; // set by the test
-    std::map<std::string, Action> fileActions; // from the script file
+    // Notified at every request and every close by the client.
+    mutable std::condition_variable changed;
+    // Per command, the actions of its requests in turn, the last repeating.
+    std::map<std::string, std::vector<Action>> actions; // set by the test
+    std::map<std::string, std::vector<Action>> fileActions; // from the script file
+    std::map<std::string, std::size_t> served; // requests per command so far
     EngineState state;
     std::vector<std::string> requests;
     std::size_t clientCloses = 0;
@@ -150,8 +156,9 @@ private:
         std::string name;
         if (request.is_object() && request.contains("Name") && request["Name"].is_string())
             name = request["Name"].get<std::string>();
-        m_action = m_engine.scriptedAction(name).value_or(
-                Action{.reply = m_engine.defaultReply(name, request)});
+        m_action = m_engine.scriptedAction(name).value_or(Action{.defaultReply = true});
+        if (m_action.defaultReply)
+            m_action.reply = m_engine.defaultReply(name, request);
 
         m_timer.expires_after(m_action.delay);
         m_timer.async_wait([self = shared_from_this()](std::error_code error) {
@@ -261,8 +268,15 @@ void FakeEngine::Impl::reloadScript()
     for (const auto &[name, value] : script.items()) {
         if (name == stateKey)
             continue;
-        if (auto action = Action::fromJson(value))
-            fileActions[name] = *action;
+        // One action for every request, or a list of them in turn.
+        const json turns = value.is_array() ? value : json::array({value});
+        std::vector<Action> parsed;
+        for (const json &turn : turns) {
+            if (auto action = Action::fromJson(turn))
+                parsed.push_back(*action);
+        }
+        if (!turns.empty() && parsed.size() == turns.size())
+            fileActions[name] = std::move(parsed);
         else
             std::cerr << "fake_engine: ignoring the malformed action for " << name << "\n";
     }
@@ -271,11 +285,15 @@ void FakeEngine::Impl::reloadScript()
 std::optional<Action> FakeEngine::Impl::scriptedAction(const std::string &name)
 {
     std::lock_guard lock(mutex);
+    const std::size_t turn = served[name]++;
+    auto inTurn = [turn](const std::vector<Action> &turns) {
+        return turns[std::min(turn, turns.size() - 1)];
+    };
     if (auto it = actions.find(name); it != actions.end())
-        return it->second;
+        return inTurn(it->second);
     reloadScript();
     if (auto it = fileActions.find(name); it != fileActions.end())
-        return it->second;
+        return inTurn(it->second);
     return std::nullopt;
 }
 
@@ -338,12 +356,15 @@ std::string FakeEngine::Impl::defaultReply(const std::string &name, const json &
 
 void FakeEngine::Impl::record(const std::string &line)
 {
-    std::lock_guard lock(mutex);
-    requests.push_back(line);
-    if (options.requestLog) {
-        std::ofstream log(*options.requestLog, std::ios::app | std::ios::binary);
-        log << line;
+    {
+        std::lock_guard lock(mutex);
+        requests.push_back(line);
+        if (options.requestLog) {
+            std::ofstream log(*options.requestLog, std::ios::app | std::ios::binary);
+            log << line;
+        }
     }
+    changed.notify_all();
 }
 
 void FakeEngine::Impl::clientClosed()
@@ -352,7 +373,7 @@ void FakeEngine::Impl::clientClosed()
         std::lock_guard lock(mutex);
         ++clientCloses;
     }
-    closed.notify_all();
+    changed.notify_all();
 }
 
 FakeEngine::FakeEngine(Options options)
@@ -375,8 +396,16 @@ std::uint16_t FakeEngine::port() const
 
 void FakeEngine::setAction(const std::string &commandName, Action action)
 {
+    setActions(commandName, {std::move(action)});
+}
+
+void FakeEngine::setActions(const std::string &commandName, std::vector<Action> actions)
+{
+    if (actions.empty())
+        throw std::invalid_argument("no action for " + commandName);
     std::lock_guard lock(m_impl->mutex);
-    m_impl->actions[commandName] = std::move(action);
+    m_impl->actions[commandName] = std::move(actions);
+    m_impl->served[commandName] = 0;
 }
 
 void FakeEngine::setReply(const std::string &commandName, std::string reply)
@@ -405,7 +434,13 @@ std::size_t FakeEngine::clientCloses() const
 bool FakeEngine::waitForClientCloses(std::size_t count, std::chrono::milliseconds limit) const
 {
     std::unique_lock lock(m_impl->mutex);
-    return m_impl->closed.wait_for(lock, limit, [&] { return m_impl->clientCloses >= count; });
+    return m_impl->changed.wait_for(lock, limit, [&] { return m_impl->clientCloses >= count; });
+}
+
+bool FakeEngine::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, limit, [&] { return m_impl->requests.size() >= count; });
 }
 
 void FakeEngine::stop()

@@ -37,6 +37,9 @@ struct Action
     std::chrono::milliseconds delay{0}; // waited before answering
     std::size_t size = 0; // pads the reply with leading blanks to this many bytes
     std::optional<std::string> then{}; // a second line sent in the same packet
+    // Sends what the engine would without a script in place of reply (a
+    // script's action that names no reply).
+    bool defaultReply = false;
 
     // An action from its script form (see README.md); nullopt when malformed.
     static std::optional<Action> fromJson(const nlohmann::json &json);
@@ -84,6 +87,9 @@ public:
 
     // Scripts one command; replaces what the script file or an earlier call said.
     void setAction(const std::string &commandName, Action action);
+    // Scripts one command request by request: the n-th request of it from
+    // now on gets the n-th action, every later one the last.
+    void setActions(const std::string &commandName, std::vector<Action> actions);
     // Scripts a reply line for one command.
     void setReply(const std::string &commandName, std::string reply);
     // Drops every scripted action: all commands get their default replies again.
@@ -91,6 +97,9 @@ public:
 
     // Every request line received so far, exactly as received ("\r\n" included).
     std::vector<std::string> requests() const;
+    // Waits until at least count request lines have arrived; false when the
+    // wait limit passed first.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
     // How many connections the client closed after its exchange.
     std::size_t clientCloses() const;
     // Waits until the client closed at least count connections; false when the

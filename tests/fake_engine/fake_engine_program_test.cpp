@@ -151,3 +151,18 @@ TEST_F(FakeEngineProgram, StartsFromTheStateItsScriptNames)
     EXPECT_TRUE(after.IsAuthenticated);
     EXPECT_EQ(after.UserEmail, "ana@example.com");
 }
+
+// A list scripts a command request by request, the last action repeating;
+// an action that names no reply sends the default one.
+TEST_F(FakeEngineProgram, TakesTheActionsOfAListInTurn)
+{
+    writeFile(dir / "fake-engine.json",
+              R"({"GET_CLIENT_INFO_CMD": [{"reply": {"Error": "first"}},)"
+              R"( {"reply": {"Error": "", "UserEmail": "second@x"}}, {"delay_ms": 10}]})");
+    start();
+    const application::App quick = app.WithDeadline(2s);
+    EXPECT_EQ(quick.GetClientInformation().Error, "first");
+    EXPECT_EQ(quick.GetClientInformation().UserEmail, "second@x");
+    for (int later = 0; later < 2; ++later)
+        EXPECT_EQ(quick.GetClientInformation().UserEmail, "usuario@example.com");
+}

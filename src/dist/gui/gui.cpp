@@ -82,18 +82,19 @@ void connectSlotHandlers(QmlBridge &bridge)
                     // The password goes to the use case and is dropped right after.
                     const auto login
                             = resources.useCases.Authenticate(email, std::exchange(password, {}));
-                    const auto info = resources.useCases.GetClientInformation();
-                    return Unit([login, info](QmlBridge &b) {
-                        b.writeAccount(info);
-                        b.setMacAddress(shownText(resources.mac));
+                    const RequestTicket request = takeRequestTicket();
+                    const auto info = resources.useCases.FetchClientInformation();
+                    return Unit(request, [login, info](QmlBridge &b) {
+                        b.writeClientInformation(info, QmlBridge::InfoRequest::login);
                         Q_EMIT b.authenticateSignal(login.Success, shownText(login.Message));
                     });
                 });
     });
     bridge.ConnectLogout([&bridge] {
         runOffGuiThread(bridge, [] {
+            const RequestTicket request = takeRequestTicket();
             const auto result = resources.useCases.Logout();
-            return Unit([result](QmlBridge &b) {
+            return Unit(request, [result](QmlBridge &b) {
                 b.setDownloadFolderPath(QString());
                 b.setUploadFolderPaths(QStringList());
                 Q_EMIT b.logoutSignal(result.Success, shownText(result.Code));
@@ -102,9 +103,10 @@ void connectSlotHandlers(QmlBridge &bridge)
     });
     bridge.ConnectSaveConfigs([&bridge](QStringList uploadFolder, QString downloadFolder) {
         runOffGuiThread(bridge, [uploads = formatFolderPaths(uploadFolder), downloadFolder] {
+            const RequestTicket request = takeRequestTicket();
             const auto result
                     = resources.useCases.SaveConfigs(toStd(uploads), downloadFolder.toStdString());
-            return Unit([uploads, downloadFolder, result](QmlBridge &b) {
+            return Unit(request, [uploads, downloadFolder, result](QmlBridge &b) {
                 b.setDownloadFolderPath(downloadFolder);
                 b.setUploadFolderPaths(uploads);
                 Q_EMIT b.saveConfigsSignal(result.Success, shownText(result.Code));
@@ -114,7 +116,7 @@ void connectSlotHandlers(QmlBridge &bridge)
     bridge.ConnectValidateUploadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateUploadFolder(path.toStdString());
-            return Unit([path, result](QmlBridge &b) {
+            return Unit(noRequest, [path, result](QmlBridge &b) {
                 Q_EMIT b.validateUploadFolderSignal(result.Success, shownText(result.Code), path);
             });
         });
@@ -122,25 +124,28 @@ void connectSlotHandlers(QmlBridge &bridge)
     bridge.ConnectValidateDownloadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateDownloadFolder(path.toStdString());
-            return Unit([path, result](QmlBridge &b) {
+            return Unit(noRequest, [path, result](QmlBridge &b) {
                 Q_EMIT b.validateDownloadFolderSignal(result.Success, shownText(result.Code), path);
             });
         });
     });
     bridge.ConnectSetMainTourIsViewed([&bridge] {
         runOffGuiThread(bridge, [] {
+            const RequestTicket request = takeRequestTicket();
             resources.useCases.UpdateMainTourStatus();
-            return Unit([](QmlBridge &b) { b.setIsMainTourViewed(true); });
+            return Unit(request, [](QmlBridge &b) { b.setIsMainTourViewed(true); });
         });
     });
     bridge.ConnectSetConfigTourIsViewed([&bridge] {
         runOffGuiThread(bridge, [] {
+            const RequestTicket request = takeRequestTicket();
             resources.useCases.UpdateConfigTourStatus();
-            return Unit([](QmlBridge &b) { b.setIsConfigTourViewed(true); });
+            return Unit(request, [](QmlBridge &b) { b.setIsConfigTourViewed(true); });
         });
     });
     bridge.ConnectCheckUploadFolders([&bridge] {
         runOffGuiThread(bridge, [] {
+            const RequestTicket request = takeRequestTicket();
             const auto result = resources.useCases.CheckUploadFolders();
             std::vector<Folder> healthy;
             std::vector<Folder> coded;
@@ -148,7 +153,7 @@ void connectSlotHandlers(QmlBridge &bridge)
                 healthy.push_back({{}, folder.Path});
                 coded.push_back({folder.Code, folder.Path});
             }
-            return Unit([healthy, coded](QmlBridge &b) {
+            return Unit(request, [healthy, coded](QmlBridge &b) {
                 // Emptied codes first, so a lasting folder error is announced anew.
                 b.setUploadFolders(healthy);
                 b.setUploadFolders(coded);

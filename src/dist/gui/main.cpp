@@ -49,6 +49,9 @@ void startAndStop(int &argc, char **argv)
     resources.logger.Info("Starting interface...");
     gui::newGuiInterface(argc, argv);
 
+    // Requests still waiting fail once the engine is ended: from here on
+    // they neither log nor change what the window shows.
+    resources.useCases.shutdown->Begin();
     resources.logger.Info("Stopping backend service...");
     if (auto err = backend.Kill())
         resources.logger.WithError(err).Error("An error occurred to stop the backend service");

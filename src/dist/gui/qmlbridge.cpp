@@ -1,5 +1,6 @@
 #include "dist/gui/qmlbridge.h"
 
+#include "application/application.h"
 #include "client/commands/clientinfo/command.h"
 #include "client/commands/clientstatus/command.h"
 #include "dist/gui/conversions.h"
@@ -10,6 +11,8 @@
 #include <QMetaObject>
 #include <QMetaType>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -36,15 +39,25 @@ QString folderListJson(const std::vector<Folder> &folders)
     return fromStd(json);
 }
 
-// Stores value into member and announces it, unless nothing changes.
-template<class T, class Signal>
-void store(QmlBridge *bridge, T &member, const T &value, Signal changed)
+std::atomic<RequestTicket> lastRequestTicket{noRequest};
+
+// Sets a value for the time of one scope.
+template<class T>
+class ScopedValue
 {
-    if (member == value)
-        return;
-    member = value;
-    Q_EMIT(bridge->*changed)(member);
-}
+public:
+    ScopedValue(T &variable, T value)
+        : m_variable(variable)
+        , m_saved(std::exchange(variable, std::move(value)))
+    { }
+    ~ScopedValue() { m_variable = std::move(m_saved); }
+    ScopedValue(const ScopedValue &) = delete;
+    ScopedValue &operator=(const ScopedValue &) = delete;
+
+private:
+    T &m_variable;
+    T m_saved;
+};
 
 template<class Handler, class... Args>
 void relay(const Handler &handler, Args &&...args)
@@ -54,6 +67,11 @@ void relay(const Handler &handler, Args &&...args)
 }
 
 } // namespace
+
+RequestTicket takeRequestTicket()
+{
+    return lastRequestTicket.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 QmlBridge::QmlBridge(QObject *parent)
     : QObject(parent)
@@ -68,29 +86,69 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     qRegisterMetaType<QmlBridge *>();
     if (load)
         load(*this);
+    m_initialLoadAnswered = true;
     setIsLoaded(true);
 }
 
 void QmlBridge::init()
 {
     setMacAddress(shownText(resources.mac));
-    // The splash is shown meanwhile and routes once the answer, or after the
-    // deadline its fallback, is in: a slow engine still decides where the
-    // user lands, a silent one cannot hold up the window.
+    // The splash is shown meanwhile and routes once an answer, or after the
+    // deadline this request's fallback, is in: a slow engine still decides
+    // where the user lands, a silent one cannot hold up the window, and one
+    // that misses only this request is heard at the next status tick.
     runOffGuiThread(*this, [] {
-        const auto info = resources.useCases.GetClientInformation();
-        return Unit([info](QmlBridge &b) {
-            b.writeAccount(info);
-            // Whole: the configuration screen sends it back on "Salvar".
-            b.setDownloadFolderPath(fromStd(info.DownloadFolder));
-            b.setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
-            b.setIsMainTourViewed(info.IsMainTourViewed);
-            b.setIsConfigTourViewed(info.IsConfigTourViewed);
-            b.setMacAddress(shownText(resources.mac));
-            b.setUploadFolderPaths(fromStd(info.UploadFolders));
-            b.setIsLoaded(true);
+        const RequestTicket request = takeRequestTicket();
+        auto info = resources.useCases.FetchClientInformation();
+        return Unit(request, [info = std::move(info)](QmlBridge &b) {
+            b.writeClientInformation(info, InfoRequest::initialLoad);
         });
     });
+}
+
+void QmlBridge::writeClientInformation(
+        const application::Answer<client::commands::clientinfo::Response> &result, InfoRequest from)
+{
+    const ScopedValue answer(m_applyingAnswer, result.answered);
+    if (result.answered && !m_initialLoadAnswered) {
+        m_initialLoadAnswered = true;
+        writeInitialLoad(result.reply);
+        return;
+    }
+    switch (from) {
+    case InfoRequest::initialLoad:
+        // An answer that came first is the initial load; this request's
+        // fallback, or its late answer, has nothing to add.
+        if (!m_initialLoadAnswered)
+            writeInitialLoad(result.reply);
+        return;
+    case InfoRequest::statusTick:
+        writeAccount(result.reply, AccountScope::session);
+        return;
+    case InfoRequest::login:
+        writeAccount(result.reply);
+        setMacAddress(shownText(resources.mac));
+        return;
+    }
+}
+
+void QmlBridge::writeInitialLoad(const client::commands::clientinfo::Response &info)
+{
+    writeAccount(info);
+    // Whole: the configuration screen sends it back on "Salvar".
+    setDownloadFolderPath(fromStd(info.DownloadFolder));
+    setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
+    setIsMainTourViewed(info.IsMainTourViewed);
+    setIsConfigTourViewed(info.IsConfigTourViewed);
+    setMacAddress(shownText(resources.mac));
+    setUploadFolderPaths(fromStd(info.UploadFolders));
+    setIsLoaded(true);
+}
+
+void QmlBridge::apply(const Unit &unit)
+{
+    const ScopedValue applying(m_applying, unit.request);
+    unit.apply(*this);
 }
 
 void QmlBridge::writeAccount(const client::commands::clientinfo::Response &info, AccountScope scope)
@@ -123,72 +181,107 @@ void QmlBridge::setUploadFolders(const std::vector<Folder> &folders)
 void QmlBridge::syncStatus(const client::commands::clientstatus::Response &status)
 {
     const QPointer<QmlBridge> bridge(this);
-    applyOnGuiThread(bridge, [upload = status.Upload, download = status.Download](QmlBridge &b) {
-        Q_EMIT b.uploadStatusSignal(shownText(upload.ProcessingStatus),
-                                    narrowCount(upload.TotalSent),
-                                    narrowCount(upload.TotalDocuments), upload.HasDocumentError);
-        Q_EMIT b.downloadStatusSignal(shownText(download.ProcessingStatus),
-                                      narrowCount(download.TotalDownloaded));
-    });
-    auto info = resources.useCases.GetClientInformation();
-    applyOnGuiThread(bridge, [info = std::move(info)](QmlBridge &b) {
-        b.writeAccount(info, AccountScope::session);
-    });
+    applyOnGuiThread(
+            bridge,
+            Unit(noRequest, [upload = status.Upload, download = status.Download](QmlBridge &b) {
+                Q_EMIT b.uploadStatusSignal(
+                        shownText(upload.ProcessingStatus), narrowCount(upload.TotalSent),
+                        narrowCount(upload.TotalDocuments), upload.HasDocumentError);
+                Q_EMIT b.downloadStatusSignal(shownText(download.ProcessingStatus),
+                                              narrowCount(download.TotalDownloaded));
+            }));
+    const RequestTicket request = takeRequestTicket();
+    auto info = resources.useCases.FetchClientInformation();
+    applyOnGuiThread(bridge, Unit(request, [info = std::move(info)](QmlBridge &b) {
+                         b.writeClientInformation(info, InfoRequest::statusTick);
+                     }));
+}
+
+// Outside apply the write is plain. Within it, the engine's answer to a newer
+// request stands against every older result, and a fallback is written only
+// when nothing newer wrote the property: an answer still replaces the
+// fallback of a newer request, a fallback never replaces an answer.
+template<class T, class Signal>
+void QmlBridge::store(T &member, const T &value, Signal changed, Property property)
+{
+    if (m_applying != noRequest) {
+        const auto index = static_cast<std::size_t>(property);
+        if (m_answeredBy[index] > m_applying
+            || (!m_applyingAnswer && m_writtenBy[index] > m_applying))
+            return;
+        m_writtenBy[index] = std::max(m_writtenBy[index], m_applying);
+        if (m_applyingAnswer)
+            m_answeredBy[index] = m_applying;
+    }
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT(this->*changed)(member);
 }
 
 void QmlBridge::setIsAuthenticated(bool isAuthenticated)
 {
-    store(this, m_isAuthenticated, isAuthenticated, &QmlBridge::isAuthenticatedChanged);
+    store(m_isAuthenticated, isAuthenticated, &QmlBridge::isAuthenticatedChanged,
+          Property::isAuthenticated);
 }
 
 void QmlBridge::setUploadFolderPaths(const QString &uploadFolderPaths)
 {
-    store(this, m_uploadFolderPaths, uploadFolderPaths, &QmlBridge::uploadFolderPathsChanged);
+    store(m_uploadFolderPaths, uploadFolderPaths, &QmlBridge::uploadFolderPathsChanged,
+          Property::uploadFolderPaths);
 }
 
 void QmlBridge::setDownloadFolderPath(const QString &downloadFolderPath)
 {
-    store(this, m_downloadFolderPath, downloadFolderPath, &QmlBridge::downloadFolderPathChanged);
+    store(m_downloadFolderPath, downloadFolderPath, &QmlBridge::downloadFolderPathChanged,
+          Property::downloadFolderPath);
 }
 
 void QmlBridge::setHostName(const QString &hostName)
 {
-    store(this, m_hostName, hostName, &QmlBridge::hostNameChanged);
+    store(m_hostName, hostName, &QmlBridge::hostNameChanged, Property::hostName);
 }
 
 void QmlBridge::setUserEmail(const QString &userEmail)
 {
-    store(this, m_userEmail, userEmail, &QmlBridge::userEmailChanged);
+    store(m_userEmail, userEmail, &QmlBridge::userEmailChanged, Property::userEmail);
 }
 
 void QmlBridge::setWebDetailLink(const QString &webDetailLink)
 {
-    store(this, m_webDetailLink, webDetailLink, &QmlBridge::webDetailLinkChanged);
+    store(m_webDetailLink, webDetailLink, &QmlBridge::webDetailLinkChanged,
+          Property::webDetailLink);
 }
 
 void QmlBridge::setLogsPath(const QString &logsPath)
 {
-    store(this, m_logsPath, logsPath, &QmlBridge::logsPathChanged);
+    store(m_logsPath, logsPath, &QmlBridge::logsPathChanged, Property::logsPath);
 }
 
 void QmlBridge::setMacAddress(const QString &macAddress)
 {
-    store(this, m_macAddress, macAddress, &QmlBridge::macAddressChanged);
+    store(m_macAddress, macAddress, &QmlBridge::macAddressChanged, Property::macAddress);
 }
 
 void QmlBridge::setIsMainTourViewed(bool isMainTourViewed)
 {
-    store(this, m_isMainTourViewed, isMainTourViewed, &QmlBridge::isMainTourViewedChanged);
+    store(m_isMainTourViewed, isMainTourViewed, &QmlBridge::isMainTourViewedChanged,
+          Property::isMainTourViewed);
 }
 
 void QmlBridge::setIsConfigTourViewed(bool isConfigTourViewed)
 {
-    store(this, m_isConfigTourViewed, isConfigTourViewed, &QmlBridge::isConfigTourViewedChanged);
+    store(m_isConfigTourViewed, isConfigTourViewed, &QmlBridge::isConfigTourViewedChanged,
+          Property::isConfigTourViewed);
 }
 
 void QmlBridge::setIsLoaded(bool isLoaded)
 {
-    store(this, m_isLoaded, isLoaded, &QmlBridge::isLoadedChanged);
+    if (m_isLoaded == isLoaded)
+        return;
+    m_isLoaded = isLoaded;
+    Q_EMIT isLoadedChanged(m_isLoaded);
+    ;
 }
 
 void QmlBridge::ConnectAuthenticate(AuthenticateHandler handler)
@@ -282,8 +375,8 @@ void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit)
     QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [bridge, unit = std::move(unit)] {
-                if (bridge)
-                    unit(*bridge);
+                if (bridge && !resources.useCases.shutdown->Begun())
+                    bridge->apply(unit);
             },
             Qt::QueuedConnection);
 }

@@ -5,9 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+namespace application {
+template<class Reply>
+struct Answer;
+}
 namespace client::commands::clientinfo {
 struct Response;
 }
@@ -18,6 +24,29 @@ struct Response;
 namespace gui {
 
 struct Folder;
+class QmlBridge;
+
+// Numbers the requests whose results the bridge applies, in the order they
+// were sent: results may arrive in any order, and the newest request wins.
+using RequestTicket = std::uint64_t;
+// Carried by work that writes no property on a request's behalf.
+inline constexpr RequestTicket noRequest = 0;
+// The ticket of a request about to be sent; callable from any thread.
+RequestTicket takeRequestTicket();
+
+// One step of work for the GUI thread on the bridge: the result of the
+// request with the given ticket, applied in one step.
+struct Unit
+{
+    template<class Apply>
+    Unit(RequestTicket request, Apply apply)
+        : request(request)
+        , apply(std::move(apply))
+    { }
+
+    RequestTicket request;
+    std::function<void(QmlBridge &)> apply;
+};
 
 // The one object through which QML and the shell meet: account, machine and
 // configuration values that QML follows, the outcomes of user actions, and
@@ -31,7 +60,9 @@ struct Folder;
 //
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
-// written.
+// written. The results of requests are applied through apply, in whatever
+// order they arrive: a property keeps what the engine answered to a newer
+// request, and only an answer, never a fallback, counts as one.
 class QmlBridge : public QObject
 {
     Q_OBJECT
@@ -74,6 +105,9 @@ public:
     // returned; without one, every other property keeps its initial value.
     explicit QmlBridge(const InitialLoad &load, QObject *parent = nullptr);
 
+    // Which request a client-information result answers.
+    enum class InfoRequest { initialLoad, statusTick, login };
+
     bool isAuthenticated() const { return m_isAuthenticated; }
     QString uploadFolderPaths() const { return m_uploadFolderPaths; }
     QString downloadFolderPath() const { return m_downloadFolderPath; }
@@ -109,10 +143,25 @@ public:
     // The initial load of the construction. Writes macAddress from the
     // start-up record at once, so the window's analytics session has its
     // client id from the start; then fetches the client information on a
-    // worker with the ordinary exchange deadline, and the GUI thread writes
-    // every property from it in one step and sets isLoaded. The GUI thread
-    // never waits for the engine: the window and the tray go on meanwhile.
+    // worker with the ordinary exchange deadline. The GUI thread never waits
+    // for the engine: the window and the tray go on meanwhile. The first
+    // answer of any client-information request (this one, a status tick's
+    // or a login's) is the initial load: every property in init's order,
+    // then isLoaded. This request's own fallback is applied only when no
+    // answer has come by its deadline; it sets isLoaded too, and the first
+    // answer after it is still the initial load.
     void init();
+
+    // Applies the client information one request got, as the request it
+    // answers writes it (see init; a status tick refreshes the session, a
+    // login the whole account and macAddress). Called within apply.
+    void writeClientInformation(
+            const application::Answer<client::commands::clientinfo::Response> &result,
+            InfoRequest from);
+
+    // Applies a worker's unit in one step; its writes give way to what the
+    // engine answered to newer requests.
+    void apply(const Unit &unit);
 
     // Which account properties writeAccount writes: all four, or the two a
     // status tick refreshes.
@@ -126,7 +175,8 @@ public:
 
     // Called on the status poller's worker with the tick's reply: has the GUI
     // thread emit the two status signals, then fetches the client information
-    // and has the GUI thread refresh isAuthenticated and webDetailLink.
+    // and has the GUI thread refresh isAuthenticated and webDetailLink (or,
+    // while no answer is in, make the initial load of it).
     void syncStatus(const client::commands::clientstatus::Response &status);
 
     // Attach the handler that a slot passes its arguments to; a second call
@@ -185,6 +235,25 @@ public Q_SLOTS:
     void checkUploadFolders();
 
 private:
+    // The properties whose writes are ordered by request.
+    enum class Property {
+        isAuthenticated,
+        uploadFolderPaths,
+        downloadFolderPath,
+        hostName,
+        userEmail,
+        webDetailLink,
+        logsPath,
+        macAddress,
+        isMainTourViewed,
+        isConfigTourViewed,
+        count
+    };
+
+    template<class T, class Signal>
+    void store(T &member, const T &value, Signal changed, Property property);
+    void writeInitialLoad(const client::commands::clientinfo::Response &info);
+
     bool m_isAuthenticated = false;
     QString m_uploadFolderPaths;
     QString m_downloadFolderPath;
@@ -196,6 +265,17 @@ private:
     bool m_isMainTourViewed = false;
     bool m_isConfigTourViewed = false;
     bool m_isLoaded = false;
+    // Whether an engine's answer, not a fallback, made the initial load.
+    bool m_initialLoadAnswered = false;
+
+    // The request whose result is being applied, and whether its writes are
+    // the engine's answer; outside apply, writes are not ordered.
+    RequestTicket m_applying = noRequest;
+    bool m_applyingAnswer = true;
+    // Per property, the newest request that wrote it, and the newest whose
+    // answer did.
+    std::array<RequestTicket, static_cast<std::size_t>(Property::count)> m_writtenBy{};
+    std::array<RequestTicket, static_cast<std::size_t>(Property::count)> m_answeredBy{};
 
     AuthenticateHandler m_authenticate;
     LogoutHandler m_logout;
@@ -207,12 +287,10 @@ private:
     CheckUploadFoldersHandler m_checkUploadFolders;
 };
 
-// One step of work for the GUI thread on the bridge.
-using Unit = std::function<void(QmlBridge &)>;
-
 // Has the GUI thread apply unit to the bridge in one step, without waiting
 // for it; callable from any thread. The bridge is looked at only there; a
-// bridge gone meanwhile gets nothing.
+// bridge gone meanwhile gets nothing, and once the process has begun to
+// stop nothing is applied.
 void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
 
 // Runs work on a worker of its own; the unit work returns is then applied on

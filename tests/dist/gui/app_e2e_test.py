@@ -15,6 +15,7 @@ import signal
 import stat
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -34,6 +35,8 @@ ENGINE_END_LIMIT_S = 10.0
 # A start-up request that is never answered falls back after the exchange
 # deadline; this much room is left for the start of the run before it.
 FALLBACK_MARGIN_S = 15.0
+# Room past a deadline for what follows it to have come.
+DEADLINE_ROOM_S = 3.0
 # Longer than the splash's 1.5 s, far within the exchange deadline.
 SLOW_INFO_MS = 3000
 # The largest upload folder path a reply of the client information can
@@ -193,11 +196,8 @@ def case_sigterm_during_startup(args, host):
         run.process.send_signal(signal.SIGTERM)
         status = run.process.wait(timeout=desktop.WAIT_LIMIT_S)
         # The request still waiting when the engine is stopped fails with
-        # it, and may be logged as the process ends.
-        messages = run.messages()
-        if messages[-1:] == [INFO_FAILED]:
-            messages = messages[:-1]
-        check_ordinary_end(run, status, engines, messages)
+        # it, but nothing follows the stop's entry.
+        check_ordinary_end(run, status, engines)
     finally:
         run.close()
 
@@ -322,6 +322,63 @@ def case_client_info_slow(args, host):
         run.close()
 
 
+# The status ticks report the account with folders of their own, so that
+# the folders the run ends with tell which answer made the initial load.
+TICK_INFO = dict(CONFIGURED_INFO, UploadFolders=["/home/usuario/Notas", "/home/usuario/Recibos"],
+                 DownloadFolder="/home/usuario/Recebidos")
+# How much later than the first status tick's answer the start-up request
+# is answered in the row that comes after it.
+AFTER_THE_FIRST_TICK_S = 2.0
+# How far from its deadline the start-up request is answered in the rows on
+# either side of it.
+BESIDE_THE_DEADLINE_S = 1.0
+
+
+def startup_answer(delay):
+    """The start-up request's answer: the configured account, delay(limits)
+    seconds late, or never (delay None); every later request of the client
+    information is a status tick's and is answered at once."""
+    def case(args, host):
+        limits = args.limits
+        startup = ({"mode": "silent"} if delay is None
+                   else {"reply": CONFIGURED_INFO, "delay_ms": int(delay(limits) * 1000)})
+        case_startup_answer(args, host, startup, delay and delay(limits))
+    return case
+
+
+def case_startup_answer(args, host, startup, answered_after_s):
+    """Until one answer is in, the first answer of any request routes the
+    splash: the first status tick's when the start-up request is late or
+    never answered. The start-up request's own answer or fallback, coming
+    later, changes nothing: the run stays on the main screen past its
+    deadline and ends as usual."""
+    limits = args.limits
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": [startup, {"reply": TICK_INFO}]})
+    try:
+        started = time.monotonic()
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        host.wait_for_icon(run.process.pid)
+        settle(window, "the main screen", is_main, still=False)
+        if answered_after_s is None or answered_after_s > limits.status_poll_period_s:
+            check(time.monotonic() - started < (answered_after_s or limits.exchange_deadline_s),
+                  "the main screen waited for the start-up request")
+
+        # Past the start-up request's answer or fallback: neither moved the window.
+        ended_after_s = limits.exchange_deadline_s
+        if answered_after_s is not None:
+            ended_after_s = min(answered_after_s, ended_after_s)
+        time.sleep(max(0.0, started + ended_after_s + DEADLINE_ROOM_S - time.monotonic()))
+        settle(window, "the main screen still", is_main, still=False)
+        status = run.quit_through_tray(host)
+        messages = [m for m in run.messages() if m != INFO_FAILED]
+        check_ordinary_end(run, status, messages=messages)
+        failures = run.messages().count(INFO_FAILED)
+        expected = int(ended_after_s == limits.exchange_deadline_s)
+        check(failures == expected, f"{failures} client information failures logged")
+    finally:
+        run.close()
+
+
 def area_pixels(shot, area):
     """The bytes of area (x, y, width, height) of shot, row after row."""
     width, _, rgb = shot
@@ -386,6 +443,14 @@ CASES = {
     "closed_stderr": case_closed_stderr,
     "client_info_slow": case_client_info_slow,
     "huge_path": case_huge_path,
+    "startup_answer_at_once": startup_answer(lambda limits: 0.0),
+    "startup_answer_after_first_tick": startup_answer(
+        lambda limits: limits.status_poll_period_s + AFTER_THE_FIRST_TICK_S),
+    "startup_answer_within_deadline": startup_answer(
+        lambda limits: limits.exchange_deadline_s - BESIDE_THE_DEADLINE_S),
+    "startup_answer_beyond_deadline": startup_answer(
+        lambda limits: limits.exchange_deadline_s + BESIDE_THE_DEADLINE_S),
+    "startup_answer_never": startup_answer(None),
 }
 
 

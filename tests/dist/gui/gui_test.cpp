@@ -1,3 +1,4 @@
+#include "application/application.h"
 #include "client/client.h"
 #include "dist/gui/conversions.h"
 #include "dist/gui/gui.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,8 @@
 #include <thread>
 
 using fake_engine::Action;
+Q_DECLARE_METATYPE(fake_engine::Action)
+Q_DECLARE_METATYPE(std::chrono::milliseconds)
 using gui::QmlBridge;
 using namespace std::chrono_literals;
 
@@ -44,6 +48,22 @@ const char *clientInfo
           R"("ClientHostname":"host-1","UploadFolders":["C:\\A","D:/B"],)"
           R"("DownloadFolder":"E:/Down","UserEmail":"u@x","IsAuthenticated":true,)"
           R"("LogsPath":"C:/Logs","IsMainTourViewed":true,"IsConfigTourViewed":false})";
+
+// Start-up scenarios: the same logged-in, configured account, reported with
+// one set of folders by the start-up request and another by the status ticks.
+const char *startUpInfo
+        = R"({"Error":"","ClientWebDetailLink":"https://x/m/1","ClientHostname":"host-1",)"
+          R"("UploadFolders":["C:/A"],"DownloadFolder":"E:/A","UserEmail":"u@x",)"
+          R"("IsAuthenticated":true,"LogsPath":"C:/Logs","IsMainTourViewed":true,)"
+          R"("IsConfigTourViewed":false})";
+const char *tickInfo
+        = R"({"Error":"","ClientWebDetailLink":"https://x/m/1","ClientHostname":"host-1",)"
+          R"("UploadFolders":["C:/B1","C:/B2"],"DownloadFolder":"E:/B","UserEmail":"u@x",)"
+          R"("IsAuthenticated":true,"LogsPath":"C:/Logs","IsMainTourViewed":true,)"
+          R"("IsConfigTourViewed":false})";
+constexpr auto fastPollPeriod = 50ms;
+// Room after a deadline for its fallback to have been applied.
+constexpr auto afterTheDeadline = 500ms;
 
 // An absolute folder of this build's system, named by its last part, and the
 // address a folder chooser gives for it: the bridge makes the one of the other.
@@ -229,6 +249,13 @@ private Q_SLOTS:
     void initialLoadWritesEveryPropertyFromTheEngine();
     void initialLoadFallsBackWhenTheEngineIsUnreachable();
     void initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction();
+    void initialLoadIsTheFirstAnswerOfAnyRequest_data();
+    void initialLoadIsTheFirstAnswerOfAnyRequest();
+    void loginAnswerAfterTheStartUpFallbackIsTheInitialLoad();
+    void resultsArrivingOutOfOrderLeaveTheNewestAnswer_data();
+    void resultsArrivingOutOfOrderLeaveTheNewestAnswer();
+    void folderCheckSentBeforeASaveLeavesTheSavedFolders();
+    void resultsWaitingWhenTheStopBeginsAreNotApplied();
     void folderListIsPublishedAsCompactJson_data();
     void folderListIsPublishedAsCompactJson();
     void openGlSettingIsNotPassedOnToChildren_data();
@@ -394,6 +421,192 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
                     == "An unknown error occurred while getting client information";
         QCOMPARE(failures, c.failuresLogged);
     }
+}
+
+// A logged-in, configured account whose start-up request is answered at
+// different times (the rows scale the 30 s exchange deadline down), while
+// every status tick's request answers at once with the same account and
+// other folders. The first answer of any request is the initial load, in
+// init's order, then isLoaded; an answer or a fallback to an older request
+// is never applied over it. Every row ends loaded once, logged in, with the
+// folders of the newest answer.
+void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
+{
+    constexpr auto deadline = 1500ms;
+    constexpr auto afterTheFirstTick = 10 * fastPollPeriod;
+    QTest::addColumn<Action>("startUp");
+    QTest::addColumn<std::chrono::milliseconds>("deadline");
+    QTest::addColumn<QString>("folders");
+    QTest::newRow("at once") << Action{.reply = startUpInfo} << deadline << "A";
+    QTest::newRow("after the first tick's answer")
+            << Action{.reply = startUpInfo, .delay = afterTheFirstTick} << deadline << "B";
+    QTest::newRow("just within the deadline (29 of 30 s)")
+            << Action{.reply = startUpInfo, .delay = deadline * 29 / 30} << deadline << "B";
+    QTest::newRow("just beyond the deadline (31 of 30 s)")
+            << Action{.reply = startUpInfo, .delay = deadline * 31 / 30} << deadline << "B";
+    QTest::newRow("never") << Action{.mode = Action::Mode::silent} << deadline << "B";
+}
+
+void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
+{
+    QFETCH(Action, startUp);
+    QFETCH(std::chrono::milliseconds, deadline);
+    QFETCH(QString, folders);
+    m_engine->setActions("GET_CLIENT_INFO_CMD", {startUp, {.reply = tickInfo}});
+    useEngine(m_engine->port(), deadline);
+
+    const auto bridge = std::make_unique<QmlBridge>();
+    Recorder recorder(*bridge);
+    RecordingTray tray(recorder.events);
+    {
+        const auto poller = gui::startStatusPoller(*bridge, tray, fastPollPeriod);
+        // Past the start-up request's deadline, and its fallback's turn.
+        QTest::qWait(static_cast<int>((deadline + afterTheDeadline).count()));
+    }
+    QCoreApplication::sendPostedEvents();
+
+    const bool fromStartUp = folders == "A";
+    const QStringList expected = {
+            "userEmail=u@x",
+            "hostName=host-1",
+            "webDetailLink=https://x/m/1",
+            "isAuthenticated=true",
+            fromStartUp ? "downloadFolderPath=E:/A" : "downloadFolderPath=E:/B",
+            "logsPath=file:///C:/Logs",
+            "isMainTourViewed=true",
+            fromStartUp
+                    ? R"(uploadFolderPaths=[{"code":"","path":"C:/A"}])"
+                    : R"(uploadFolderPaths=[{"code":"","path":"C:/B1"},{"code":"","path":"C:/B2"}])",
+            "isLoaded=true"};
+    QStringList writes = recorder.events.filter(QRegularExpression("^[a-zA-Z]+="));
+    QCOMPARE(writes, expected);
+}
+
+// The start-up request fell back (nobody logged in, no folders): the splash
+// has sent the user to the login screen. The login's own answer is the
+// first one, so it is the initial load: the engine's folders come with it,
+// and the login lands where they call for instead of on an empty
+// configuration that "Salvar" would write back over them.
+void GuiTest::loginAnswerAfterTheStartUpFallbackIsTheInitialLoad()
+{
+    m_engine->setActions("GET_CLIENT_INFO_CMD",
+                         {{.mode = Action::Mode::silent}, {.reply = tickInfo}});
+    useEngine(m_engine->port(), shortDeadline);
+    const auto bridge = loadedBridge();
+    QCOMPARE(bridge->uploadFolderPaths(), QString("null"));
+    QCOMPARE(bridge->isAuthenticated(), false);
+
+    gui::connectSlotHandlers(*bridge);
+    Recorder recorder(*bridge);
+    bridge->authenticate("u@x", "pw");
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.filter("authenticateSignal").size() == 1, 10000);
+    QCOMPARE(recorder.events,
+             (QStringList{
+                     "userEmail=u@x", "hostName=host-1", "webDetailLink=https://x/m/1",
+                     "isAuthenticated=true", "downloadFolderPath=E:/B", "logsPath=file:///C:/Logs",
+                     "isMainTourViewed=true",
+                     R"(uploadFolderPaths=[{"code":"","path":"C:/B1"},{"code":"","path":"C:/B2"}])",
+                     "authenticateSignal(true,)"}));
+}
+
+void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer_data()
+{
+    // Two client-information results of status ticks, the newer one applied
+    // first: whether the older one is then applied over it.
+    QTest::addColumn<bool>("olderAnswered");
+    QTest::addColumn<bool>("newerAnswered");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("an answer stays against an older answer") << true << true << "newer";
+    QTest::newRow("an answer stays against an older fallback") << false << true << "newer";
+    QTest::newRow("a fallback gives way to an older answer") << true << false << "older";
+    QTest::newRow("a fallback stays against an older fallback") << false << false << "newer";
+}
+
+void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
+{
+    QFETCH(bool, olderAnswered);
+    QFETCH(bool, newerAnswered);
+    QFETCH(QString, left);
+    auto result = [](const char *link, bool answered) {
+        application::Answer<client::commands::clientinfo::Response> info;
+        info.reply.ClientWebDetailLink = link;
+        info.reply.IsAuthenticated = answered;
+        info.answered = answered;
+        return info;
+    };
+    auto tick = [](gui::RequestTicket request, auto info) {
+        return gui::Unit(request, [info](QmlBridge &b) {
+            b.writeClientInformation(info, QmlBridge::InfoRequest::statusTick);
+        });
+    };
+    const auto older = result("older", olderAnswered);
+    const auto newer = result("newer", newerAnswered);
+    const gui::RequestTicket olderRequest = gui::takeRequestTicket();
+    const gui::RequestTicket newerRequest = gui::takeRequestTicket();
+
+    QmlBridge inOrder(QmlBridge::InitialLoad{});
+    inOrder.apply(tick(olderRequest, older));
+    inOrder.apply(tick(newerRequest, newer));
+    QCOMPARE(inOrder.webDetailLink(), QString("newer"));
+
+    QmlBridge outOfOrder(QmlBridge::InitialLoad{});
+    outOfOrder.apply(tick(newerRequest, newer));
+    outOfOrder.apply(tick(olderRequest, older));
+    QCOMPARE(outOfOrder.webDetailLink(), left);
+    QCOMPARE(outOfOrder.isAuthenticated(), left == "older" ? olderAnswered : newerAnswered);
+}
+
+// A folder check asked before "Salvar" and answered after it: the list the
+// user saved stays, as does a lasting error's double publication of a check
+// that is the newest.
+void GuiTest::folderCheckSentBeforeASaveLeavesTheSavedFolders()
+{
+    m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD",
+                        {.reply = R"({"Folders":[{"Code":"NO_READ_PERMISSION","Path":"C:/old"}]})",
+                         .delay = 500ms});
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    const std::size_t requestsBefore = m_engine->requests().size();
+    const std::size_t closesBefore = m_engine->clientCloses();
+    bridge->checkUploadFolders();
+    QVERIFY(m_engine->waitForRequests(requestsBefore + 1, 10s));
+    bridge->saveConfigs({"C:/new"}, "E:/Down");
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.filter("saveConfigsSignal").size() == 1, 10000);
+    // The check's answer comes later; its result is handed over right after.
+    QVERIFY(m_engine->waitForClientCloses(closesBefore + 2, 10s));
+    QTest::qWait(200);
+    QCOMPARE(bridge->uploadFolderPaths(), QString(R"([{"code":"","path":"C:/new"}])"));
+
+    bridge->checkUploadFolders();
+    QTRY_COMPARE_WITH_TIMEOUT(bridge->uploadFolderPaths(),
+                              QString(R"([{"code":"NO_READ_PERMISSION","path":"C:/old"}])"), 10000);
+}
+
+// "Sair" or a signal begins the stop while a save and a status tick still
+// wait for the engine: what they bring back afterwards is neither applied
+// nor logged.
+void GuiTest::resultsWaitingWhenTheStopBeginsAreNotApplied()
+{
+    m_engine->setAction("SAVE_CONFIGS_CMD", {.reply = R"({"Success":true})", .delay = 300ms});
+    m_engine->setAction("GET_CLIENT_INFO_CMD", {.mode = Action::Mode::reset, .delay = 300ms});
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    RecordingTray tray(recorder.events);
+    m_log.take();
+    const std::size_t requestsBefore = m_engine->requests().size();
+    const std::size_t closesBefore = m_engine->clientCloses();
+
+    bridge->saveConfigs({"C:/new"}, "E:/Down");
+    std::thread tick([&] { bridge->syncStatus({}); });
+    QVERIFY(m_engine->waitForRequests(requestsBefore + 2, 10s));
+    gui::resources.useCases.shutdown->Begin();
+    tick.join();
+    QVERIFY(m_engine->waitForClientCloses(closesBefore + 1, 10s));
+    QTest::qWait(200);
+
+    QCOMPARE(recorder.events, QStringList{});
+    QCOMPARE(m_log.take().size(), std::size_t(0));
+    gui::resources.useCases.shutdown = std::make_shared<application::Shutdown>();
 }
 
 void GuiTest::folderListIsPublishedAsCompactJson_data()
