@@ -18,7 +18,7 @@ bool refuse(const QString &address, const char *expected)
     resources.logger
             .WithFields({{"address", std::string(shownPart(address.toStdString()))},
                          {"expected", std::string(expected)}})
-            .Warning(refusedAddressMessage);
+            .Error(refusedAddressMessage);
     return false;
 }
 

@@ -89,7 +89,8 @@ void ExternalAddressesTest::webPagesAreOpenedOnlyWhenHttpOrHttps_data()
 }
 
 // Opens the row's address one way: an opened one reaches the desktop and
-// logs nothing; a refused one reaches nothing and logs the refusal with it.
+// logs nothing; a refused one reaches nothing and logs the refusal, as an
+// error, with it.
 void ExternalAddressesTest::checkOpening(bool (gui::ExternalAddresses::*open)(const QString &)
                                                  const)
 {
@@ -105,6 +106,7 @@ void ExternalAddressesTest::checkOpening(bool (gui::ExternalAddresses::*open)(co
     QCOMPARE(records.size(), opened ? size_t(0) : size_t(1));
     if (!opened) {
         QCOMPARE(records[0].message, std::string(gui::refusedAddressMessage));
+        QCOMPARE(records[0].level, impl::structlog::Level::Error);
         QCOMPARE(LogCapture::text(records[0], "address"), address.toStdString());
     }
 }
