@@ -72,6 +72,9 @@ add_custom_command(OUTPUT ${_shadow_image}
             ( +clone -fill ${_shadow_rgb} -colorize 100 ) +swap
             -alpha off -compose CopyOpacity -composite
             -define png:color-type=6 ${_shadow_image}
+    # The colour is read at configure time, but a changed command line alone
+    # does not rebuild the image with every generator.
+    DEPENDS ${PROJECT_SOURCE_DIR}/qml/constants/colors.js
     COMMENT "Drawing the user menu's drop shadow"
     VERBATIM)
 

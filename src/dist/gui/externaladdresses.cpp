@@ -1,11 +1,16 @@
 #include "dist/gui/externaladdresses.h"
 
 #include "dist/gui/conversions.h"
+#include "dist/gui/gui.h"
 #include "dist/gui/resources.h"
+#include "impl/file/uri.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -18,7 +23,7 @@ bool refuse(const QString &address, const char *expected)
     resources.logger
             .WithFields({{"address", std::string(shownPart(address.toStdString()))},
                          {"expected", std::string(expected)}})
-            .Warning(refusedAddressMessage);
+            .Error(refusedAddressMessage);
     return false;
 }
 
@@ -31,12 +36,23 @@ bool isWebPage(const QUrl &address)
             && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool isExistingFolder(const QUrl &address)
+// The engine's log folder comes as "file:///" and its path unescaped: a URL
+// parser would end the path at "#" or "?" and decode "%41", and so check and
+// open a folder other than the one named.
+QString existingFolder(const QString &address)
 {
-    if (!address.isValid() || !address.isLocalFile())
-        return false;
-    const QFileInfo folder(address.toLocalFile());
-    return folder.isAbsolute() && folder.isDir();
+    // A bare path is no address.
+    const bool isFileAddress = std::ranges::any_of(
+            impl::file::GetAvailableSchemes(),
+            [&](const std::string &scheme) { return address.startsWith(fromStd(scheme)); });
+    if (!isFileAddress)
+        return {};
+    // Cleaning makes the "//tmp/x" that "file:///" and a POSIX path leave one
+    // "/tmp/x", which an address would otherwise read as the host "tmp";
+    // where "//" begins a network path, it stays.
+    const QString folder = QDir::cleanPath(formatFolderPath(address));
+    const QFileInfo info(folder);
+    return info.isAbsolute() && info.isDir() ? folder : QString();
 }
 
 bool ExternalAddresses::openWebPage(const QString &address) const
@@ -49,10 +65,10 @@ bool ExternalAddresses::openWebPage(const QString &address) const
 
 bool ExternalAddresses::openFolder(const QString &address) const
 {
-    const QUrl url(address);
-    if (!isExistingFolder(url))
+    const QString folder = existingFolder(address);
+    if (folder.isEmpty())
         return refuse(address, "folder");
-    return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace gui

@@ -10,9 +10,11 @@ namespace gui {
 // An address of a web page: http or https, with a host.
 bool isWebPage(const QUrl &address);
 
-// A local file address that names an existing directory (a link to one
-// counts); never a program, a document or anything else.
-bool isExistingFolder(const QUrl &address);
+// The existing directory (a link to one counts) that a "file:" address
+// names, read as text, not decoded as a URL: "file:///" followed by a path
+// names that path whatever it holds ("#", "?", "%"). Empty for a program, a
+// document, a relative or missing path, or anything else.
+QString existingFolder(const QString &address);
 
 // Opens the addresses the engine supplies with the desktop's handler, each
 // only for what it is meant to be: the engine's details page as a web page,

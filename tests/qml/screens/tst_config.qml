@@ -51,8 +51,10 @@ Item {
             QmlBridge.macAddress = macAddress;
             QmlBridge.userEmail = "ana@veldana.example";
             QmlBridge.webDetailLink = "https://veldana.example/maquinas/42";
-            // "Ver Logs" opens only an existing folder.
-            QmlBridge.logsPath = "file://" + ArtifactsDir;
+            // "Ver Logs" opens only an existing folder; the bridge writes
+            // "file:///" and the engine's path, and the desktop receives
+            // that folder's address.
+            QmlBridge.logsPath = "file:///" + ArtifactsDir;
             // No invitation in the way unless a test asks for it.
             QmlBridge.isConfigTourViewed = true;
             app.temp = {};

@@ -187,7 +187,7 @@ TestCase {
 
     function init() {
         QmlBridge.webDetailLink = "https://veldana.example/maquinas/42";
-        QmlBridge.logsPath = "file://" + ArtifactsDir;
+        QmlBridge.logsPath = "file:///" + ArtifactsDir;
         OpenedUrls.clear();
         window.temp = {};
     }
@@ -373,20 +373,22 @@ TestCase {
     }
 
     // Each way the window opens an address of the engine, with the address
-    // it is meant for and with ones it is not.
+    // it is meant for (and the one the desktop receives, where they differ)
+    // and with ones it is not.
     function test_engine_addresses_data() {
         var web = "https://veldana.example/maquinas/42";
-        var folder = "file://" + ArtifactsDir;
-        var refused = ["file:///bin/sh", "file://" + ArtifactsDir + "/nada", "javascript:alert(1)", ""];
+        // As the bridge writes it: "file:///" and the engine's path.
+        var folder = "file:///" + ArtifactsDir;
+        var refused = ["file:///bin/sh", folder + "/nada", folder + "#/nada", "javascript:alert(1)", ""];
         return [
             { tag: "menu, details", screen: "Main", entry: 1, property: "webDetailLink",
               meant: web, refused: refused.concat([folder]) },
             { tag: "menu, logs", screen: "Main", entry: 4, property: "logsPath",
-              meant: folder, refused: refused.concat([web]) },
+              meant: folder, opened: "file://" + ArtifactsDir, refused: refused.concat([web]) },
             { tag: "configuration menu, details", screen: "Config", entry: 1, property: "webDetailLink",
               meant: web, refused: refused.concat([folder]) },
             { tag: "configuration menu, logs", screen: "Config", entry: 4, property: "logsPath",
-              meant: folder, refused: refused.concat([web]) },
+              meant: folder, opened: "file://" + ArtifactsDir, refused: refused.concat([web]) },
             { tag: "details button", screen: "Main", button: "detailsButton", property: "webDetailLink",
               meant: web, refused: refused.concat([folder]) },
             { tag: "download settings on the web", screen: "Config", modal: "changeDownloadConfigModal",
@@ -412,7 +414,7 @@ TestCase {
             }
             return OpenedUrls.urls;
         };
-        compare(ask(data.meant), [data.meant]);
+        compare(ask(data.meant), [data.opened !== undefined ? data.opened : data.meant]);
         data.refused.forEach(function (address) {
             compare(ask(address), [], address);
         });

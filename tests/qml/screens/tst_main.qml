@@ -44,8 +44,10 @@ Item {
             QmlBridge.hostName = "ESTACAO-01";
             QmlBridge.userEmail = "ana@veldana.example";
             QmlBridge.webDetailLink = "https://veldana.example/maquinas/42";
-            // "Ver Logs" opens only an existing folder.
-            QmlBridge.logsPath = "file://" + ArtifactsDir;
+            // "Ver Logs" opens only an existing folder; the bridge writes
+            // "file:///" and the engine's path, and the desktop receives
+            // that folder's address.
+            QmlBridge.logsPath = "file:///" + ArtifactsDir;
             QmlBridge.uploadFolderPaths = oneFolder;
             QmlBridge.downloadFolderPath = "C:/out";
             OpenedUrls.clear();

@@ -21,12 +21,16 @@ public:
     // file (a named pipe, a device); opening never waits.
     bool open(const std::filesystem::path &path, bool truncate);
     bool isOpen() const { return m_handle != kClosed; }
-    // Writes all of bytes at the end of the file; false when that failed,
-    // part of them may then have landed.
+    // Writes all of bytes at the end of the file in one system call, as a
+    // rule; false when that failed, and then the part of them that landed is
+    // cut off again, through this handle, as far as the system lets it.
     bool write(std::string_view bytes);
     void close();
 
 private:
+    // Cuts off the last landedBytes that write put at the end of the file.
+    bool takeBack(std::size_t landedBytes);
+
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t m_handle = kClosed; // a descriptor on POSIX, a HANDLE on Windows
 };

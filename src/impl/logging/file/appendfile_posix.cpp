@@ -25,9 +25,11 @@ bool AppendFile::open(const std::filesystem::path &path, bool truncate)
     close();
     // Without O_NONBLOCK, opening a named pipe waits for a reader for ever;
     // and a pipe whose reader went away would end the process at the next
-    // write. Only a regular file is kept, checked on what was opened.
-    const int flags
-            = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0);
+    // write. Without O_NOCTTY, a terminal opened by a session leader without
+    // one may become its controlling terminal, whose hang-up ends it. Only a
+    // regular file is kept, checked on what was opened.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY
+            | (truncate ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, kCreationMode);
     if (fd < 0)
         return false;
@@ -45,16 +47,33 @@ bool AppendFile::open(const std::filesystem::path &path, bool truncate)
 
 bool AppendFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(static_cast<int>(m_handle), bytes.data(), bytes.size());
+    std::size_t landed = 0;
+    while (landed < bytes.size()) {
+        const ssize_t written
+                = ::write(static_cast<int>(m_handle), bytes.data() + landed, bytes.size() - landed);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            takeBack(landed);
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        landed += static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// After an appending write the descriptor's offset is the end of what it
+// wrote. The size the file had before is no measure: someone may have
+// emptied it meanwhile, and cutting back to that size would fill it up
+// again with zero bytes.
+bool AppendFile::takeBack(std::size_t landedBytes)
+{
+    if (landedBytes == 0)
+        return true;
+    const int fd = static_cast<int>(m_handle);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    const auto landed = static_cast<off_t>(landedBytes);
+    return end >= landed && ::ftruncate(fd, end - landed) == 0;
 }
 
 void AppendFile::close()

@@ -111,13 +111,10 @@ std::pair<std::size_t, ErrorValue> RotatingWriter::writeLocked(std::string_view 
             return {0, err};
     }
     if (!m_file.write(bytes)) {
-        // A full disk may have taken part of the line: cut the file back to
-        // where it began, so that every line stays whole. Reopening at the
-        // next write re-reads the size of what is left.
-        const std::int64_t lineStart = m_size;
+        // The file has taken back what part of the line a full disk let
+        // through, so every line stays whole. Reopening at the next write
+        // re-reads the size of what is left.
         closeFile();
-        std::error_code ec;
-        fs::resize_file(m_settings.filename, static_cast<std::uintmax_t>(lineStart), ec);
         return {0, cairnworks::errors::Plain("cannot write " + m_settings.filename.string())};
     }
     m_size += length;

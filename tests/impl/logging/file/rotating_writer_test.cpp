@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -327,30 +329,91 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// A log line of some 300 bytes, numbered.
+static std::string jsonLine(int n)
+{
+    return "{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(300, 'x') + "\"}";
+}
+
 TEST_F(RotatingWriterTest, aWriteThatFillsTheDiskLeavesNoFragment)
 {
     constexpr rlim_t capBytes = 1000;
     RotatingWriter writer(settings(1'000'000));
     std::vector<std::string> landed;
-    const auto line = [](int n) {
-        return "{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(300, 'x') + "\"}";
-    };
     int n = 0;
     {
         const FileSizeCap full(capBytes);
         for (bool failed = false; !failed; ++n) {
-            failed = bool(writer.Write(line(n) + "\n").second);
+            failed = bool(writer.Write(jsonLine(n) + "\n").second);
             if (!failed)
-                landed.push_back(line(n));
+                landed.push_back(jsonLine(n));
         }
         // Still full: the next attempts fail too, and leave nothing either.
-        EXPECT_TRUE(writer.Write(line(n++) + "\n").second);
+        EXPECT_TRUE(writer.Write(jsonLine(n++) + "\n").second);
     }
     ASSERT_FALSE(landed.empty());
-    write(writer, line(n) + "\n");
-    landed.push_back(line(n));
+    write(writer, jsonLine(n) + "\n");
+    landed.push_back(jsonLine(n));
     EXPECT_EQ(logging_test::readLines(logs / "ui.log"), landed);
     EXPECT_TRUE(readFile(logs / "ui.log").ends_with("}\n"));
+}
+
+// An outside rotation copies the log and empties it while it is open; the
+// writer still counts the old size. A write that then fails takes back only
+// what it added: the log neither grows back to the old size nor keeps a
+// fragment.
+TEST_F(RotatingWriterTest, aFailedWriteAfterAnOutsideCopyAndTruncateLeavesOnlyWholeLines)
+{
+    constexpr int linesBefore = 20;
+    RotatingWriter writer(settings(1'000'000));
+    for (int n = 0; n < linesBefore; ++n)
+        write(writer, jsonLine(n) + "\n");
+    fs::copy_file(logs / "ui.log", logs / "ui.log.1");
+    fs::resize_file(logs / "ui.log", 0);
+    {
+        // Part of the line lands before the disk is full.
+        const FileSizeCap full(jsonLine(linesBefore).size() / 2);
+        EXPECT_TRUE(writer.Write(jsonLine(linesBefore) + "\n").second);
+    }
+    write(writer, jsonLine(linesBefore + 1) + "\n");
+
+    const std::string log = readFile(logs / "ui.log");
+    EXPECT_EQ(log.find('\0'), std::string::npos) << log.size() << " bytes";
+    EXPECT_THAT(logging_test::readLines(logs / "ui.log"), ElementsAre(jsonLine(linesBefore + 1)));
+    EXPECT_EQ(logging_test::readLines(logs / "ui.log.1").size(), std::size_t(linesBefore));
+}
+
+// A session leader without a terminal that opens one without O_NOCTTY may
+// make it its controlling terminal, and then receive its hang-ups and
+// keyboard signals (Linux does so only for an opener that reads). Runs in a
+// child of its own, which becomes such a leader.
+TEST_F(RotatingWriterTest, refusesATerminalWithoutMakingItTheControllingOne)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        GTEST_SKIP() << "no pseudo-terminal to be had";
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ::close(master);
+        GTEST_SKIP() << "no pseudo-terminal to be had";
+    }
+    fs::create_directories(logs);
+    fs::create_symlink(::ptsname(master), logs / "ui.log");
+
+    enum Outcome { refusedAndFree = 0, written = 1, madeControlling = 2 };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setsid();
+        RotatingWriter writer(settings(100));
+        const bool refused = bool(writer.Write("lost\n").second);
+        const bool controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY) >= 0;
+        ::_exit(!refused ? written : controlling ? madeControlling : refusedAndFree);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), refusedAndFree);
 }
 
 TEST_F(RotatingWriterTest, writesConcurrentLinesWholeAcrossRotations)
