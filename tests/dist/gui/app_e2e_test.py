@@ -18,9 +18,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, INFO_FAILED, INTERFACE,  # noqa: E402
-                 LOG, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED, STARTING, STOPPING, STORE,
-                 STORE_FAILED, VERSION, CARD_RGB, Run, check, check_ordinary_end,
+from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, INFO_FAILED,  # noqa: E402
+                 INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED,
+                 STARTING, STOPPING, STORE, STORE_FAILED, VERSION, CARD_RGB, Run, check,
+                 check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, is_config, is_main, one_engine_once_shown,
                  parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
 
@@ -285,6 +286,34 @@ def case_closed_stderr(args, host):
         run.close()
 
 
+def case_closed_streams(closed_fds, logs_a_file=False):
+    """Started with standard descriptors closed (`trevolin 2>&-`, or a
+    launcher that closes them all): the null device takes each before the
+    program makes anything that could take its number (the socket of the
+    end requests, the log file, the display's connection). The window and
+    the tray show, the log holds nothing but JSON, and "Sair" ends the run.
+    With logs_a_file nothing can be logged to the file, and the file in its
+    place gets nothing either."""
+    def case(args, host):
+        run = Run(args, closed_fds=closed_fds, logs_a_file=logs_a_file)
+        try:
+            desktop.wait_for("the window", lambda: window_of(run.process.pid))
+            engines = one_engine_once_shown(run, host)
+
+            status = run.quit_through_tray(host)
+            check_log_is_json(run)
+            if logs_a_file:
+                check(status == 0, f"exit status {status}")
+                check_engines_terminated(engines)
+                written = os.path.getsize(run.path(LOGS_DIR))
+                check(written == 0, f"{written} bytes written into the file named logs")
+            else:
+                check_ordinary_end(run, status, engines)
+        finally:
+            run.close()
+    return case
+
+
 def case_client_info_silent(args, host):
     """Only the client information never comes: the window shows the splash
     and the tray works while the request waits; once the exchange deadline
@@ -386,6 +415,11 @@ CASES = {
     "closed_stderr": case_closed_stderr,
     "client_info_slow": case_client_info_slow,
     "huge_path": case_huge_path,
+    "closed_fd0": case_closed_streams((0,)),
+    "closed_fd1": case_closed_streams((1,)),
+    "closed_fd2": case_closed_streams((2,)),
+    "closed_fd012": case_closed_streams((0, 1, 2)),
+    "closed_fd012_logs_a_file": case_closed_streams((0, 1, 2), logs_a_file=True),
 }
 
 
