@@ -10,6 +10,7 @@ a virtual display and in a network namespace of its own (the engine's port is fi
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import stat
@@ -265,10 +266,22 @@ def case_fifo_log(args, host):
         run.close()
 
 
-def ignores_signal(pid, signal_number):
+def signal_set(status_text, field):
+    """The signal numbers of a signal set of /proc/<pid>/status ("SigIgn",
+    "SigCgt") in its text."""
+    mask = int(re.search(rf"^{field}:\s*([0-9a-f]+)$", status_text, re.MULTILINE).group(1), 16)
+    return {number for number in range(1, mask.bit_length() + 1) if mask & (1 << (number - 1))}
+
+
+def signal_sets(pid):
+    """The signals process pid ignores and those it catches."""
     with open(f"/proc/{pid}/status") as status:
-        ignored = next(line for line in status if line.startswith("SigIgn:")).split()[1]
-    return bool(int(ignored, 16) & (1 << (signal_number - 1)))
+        text = status.read()
+    return signal_set(text, "SigIgn"), signal_set(text, "SigCgt")
+
+
+def ignores_signal(pid, signal_number):
+    return signal_number in signal_sets(pid)[0]
 
 
 def case_closed_stderr(args, host):
@@ -312,6 +325,39 @@ def case_closed_streams(closed_fds, logs_a_file=False):
         finally:
             run.close()
     return case
+
+
+def case_ignored_end_signals(args, host):
+    """Started as `nohup trevolin &` from a shell: SIGHUP and SIGINT come
+    ignored and stay ignored, so the terminal's hang-up and Ctrl+C leave the
+    program running; SIGTERM still takes the way out of "Sair"."""
+    inherited = (signal.SIGHUP, signal.SIGINT)
+    run = Run(args, ignored_signals=inherited)
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        engines = one_engine_once_shown(run, host)
+        ignored, caught = signal_sets(run.process.pid)
+        for number in inherited:
+            check(number in ignored and number not in caught,
+                  f"{signal.Signals(number).name} ignored: {number in ignored}, "
+                  f"caught: {number in caught}")
+        check(signal.SIGTERM in caught, "SIGTERM is not caught")
+
+        for number in inherited:
+            run.process.send_signal(number)
+        # The event loop still runs after them: the window closes into the
+        # tray and comes back through "Abrir".
+        desktop.close_window(window)
+        desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
+        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
+        desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        check(run.process.poll() is None and STOPPING not in run.messages(),
+              f"the ignored signals ended the run: log messages {run.messages()}")
+
+        status = quit_with_signal(signal.SIGTERM)(run, host)
+        check_ordinary_end(run, status, engines)
+    finally:
+        run.close()
 
 
 def case_client_info_silent(args, host):
@@ -420,6 +466,7 @@ CASES = {
     "closed_fd2": case_closed_streams((2,)),
     "closed_fd012": case_closed_streams((0, 1, 2)),
     "closed_fd012_logs_a_file": case_closed_streams((0, 1, 2), logs_a_file=True),
+    "ignored_end_signals": case_ignored_end_signals,
 }
 
 

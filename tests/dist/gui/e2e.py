@@ -77,10 +77,13 @@ class Limits:
         return self.probes_before_giving_up * self.probe_period_s
 
 
-def inheriting(closed_fds):
+def inheriting(closed_fds, ignored_signals):
     """What the child does before it becomes the program: the standard
-    descriptors closed_fds closed, as a shell's `2>&-` leaves them."""
+    descriptors closed_fds closed, the signals ignored_signals ignored, both
+    kept across the exec as a shell's `2>&-` or nohup keeps them."""
     def prepare():
+        for number in ignored_signals:
+            signal.signal(number, signal.SIG_IGN)
         for fd in closed_fds:
             os.close(fd)
     return prepare
@@ -90,8 +93,10 @@ class Run:
     """One run of the application in a fresh working directory."""
 
     def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None,
-                 log_fifo=False, logs_a_file=False, stderr_closed=False, closed_fds=()):
-        """The program inherits the standard descriptors closed_fds closed."""
+                 log_fifo=False, logs_a_file=False, stderr_closed=False, closed_fds=(),
+                 ignored_signals=()):
+        """The program inherits the standard descriptors closed_fds closed
+        and the signals ignored_signals ignored."""
         self.args = args
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
@@ -122,7 +127,7 @@ class Run:
         app_env["PATH"] = "/usr/bin:/bin"
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
-                                        preexec_fn=inheriting(closed_fds))
+                                        preexec_fn=inheriting(closed_fds, ignored_signals))
         if stderr_closed:
             os.close(stderr)
 
