@@ -19,8 +19,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, INFO_FAILED,  # noqa: E402
-                 INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED,
+from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK,  # noqa: E402
+                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED,
                  STARTING, STOPPING, STORE, STORE_FAILED, VERSION, CARD_RGB, Run, check,
                  check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, is_config, is_main, one_engine_once_shown,
@@ -360,6 +360,55 @@ def case_ignored_end_signals(args, host):
         run.close()
 
 
+# Stands in for the desktop's address handler, which Qt finds along the
+# search path without a desktop environment: records its own line of ignored
+# signals from /proc and its arguments, one a line, then moves the record
+# into place whole.
+RECORDING_HANDLER = """#!/bin/sh
+while read -r line; do
+    case "$line" in SigIgn:*) echo "$line" ;; esac
+done </proc/$$/status >"{record}.part"
+printf '%s\\n' "$@" >>"{record}.part"
+mv "{record}.part" "{record}"
+"""
+ADDRESS_HANDLER = "xdg-open"
+FORGOT_PASSWORD_URL = "https://veldana.example/login"
+
+
+def case_opened_address_signals(args, host):
+    """An address opened from the window starts the desktop's handler with
+    SIGPIPE at its default, as the browser it starts would be: the
+    application catches SIGPIPE with a handler of its own, which no program
+    inherits, instead of ignoring it."""
+    bin_dir = tempfile.mkdtemp(prefix="trevolin-e2e-bin-")
+    record = os.path.join(bin_dir, "record")
+    handler = os.path.join(bin_dir, ADDRESS_HANDLER)
+    with open(handler, "w") as out:
+        out.write(RECORDING_HANDLER.format(record=record))
+    os.chmod(handler, 0o755)
+    run = Run(args, engine_script={"state": {"authenticated": False}}, search_first=bin_dir)
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        wait_for_screen(window, "login")
+        desktop.repeat_until("the address handler", lambda: click(window, FORGOT_PASSWORD_LINK),
+                             lambda: os.path.exists(record))
+        with open(record) as recorded:
+            ignored_line, *arguments = recorded.read().splitlines()
+        check(arguments == [FORGOT_PASSWORD_URL], f"the handler's arguments {arguments}")
+        check(signal.SIGPIPE not in signal_set(ignored_line, "SigIgn"),
+              f"the address handler runs with SIGPIPE ignored ({ignored_line})")
+        ignored, caught = signal_sets(run.process.pid)
+        check(signal.SIGPIPE in caught and signal.SIGPIPE not in ignored,
+              f"SIGPIPE in the application: caught {signal.SIGPIPE in caught}, "
+              f"ignored {signal.SIGPIPE in ignored}")
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+    finally:
+        run.close()
+        shutil.rmtree(bin_dir, ignore_errors=True)
+
+
 def case_client_info_silent(args, host):
     """Only the client information never comes: the window shows the splash
     and the tray works while the request waits; once the exchange deadline
@@ -467,6 +516,7 @@ CASES = {
     "closed_fd012": case_closed_streams((0, 1, 2)),
     "closed_fd012_logs_a_file": case_closed_streams((0, 1, 2), logs_a_file=True),
     "ignored_end_signals": case_ignored_end_signals,
+    "opened_address_signals": case_opened_address_signals,
 }
 
 

@@ -94,9 +94,10 @@ class Run:
 
     def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None,
                  log_fifo=False, logs_a_file=False, stderr_closed=False, closed_fds=(),
-                 ignored_signals=()):
+                 ignored_signals=(), search_first=None):
         """The program inherits the standard descriptors closed_fds closed
-        and the signals ignored_signals ignored."""
+        and the signals ignored_signals ignored; search_first is a directory
+        searched for programs before the system's own."""
         self.args = args
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
@@ -124,7 +125,7 @@ class Run:
             stderr = self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
         app_env = dict(os.environ, **(env or {}))
         # Nothing along the search path may stand in for a missing engine.
-        app_env["PATH"] = "/usr/bin:/bin"
+        app_env["PATH"] = ":".join(([search_first] if search_first else []) + ["/usr/bin", "/bin"])
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
                                         preexec_fn=inheriting(closed_fds, ignored_signals))
@@ -265,6 +266,9 @@ FORM_TOP = 56 + 60 + 54
 INPUT_HEIGHT = 22 + 4 + 32
 EMAIL_FIELD = (335, FORM_TOP + 22 + 4 + 16)
 PASSWORD_FIELD = (335, FORM_TOP + INPUT_HEIGHT + 16 + 22 + 4 + 16)
+# "Esqueceu a senha?", at the left of the form (300 wide, centred) in the row
+# 16 under the password input, centred on the 32-high button beside it.
+FORGOT_PASSWORD_LINK = ((670 - 300) // 2 + 30, FORM_TOP + 2 * INPUT_HEIGHT + 16 + 16 + 32 // 2)
 
 # The configuration and main screens: the content stands 32 inside the
 # window (40 at the bottom); the header is 24 high; the title 52 below it,
