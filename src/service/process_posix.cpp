@@ -101,9 +101,9 @@ void closeRange(int first, int last)
 // Runs in the child, between fork and exec.
 [[noreturn]] void becomeEngine(const ChildPlan &plan, int maxFd)
 {
-    // Our handlers must not run here, and what we ignore (SIGPIPE) must not
-    // reach the engine: every signal the C library lets a program handle goes
-    // back to its default, then nothing is blocked.
+    // Our handlers must not run here, and what we were started with ignored
+    // (nohup's SIGHUP) must not reach the engine: every signal the C library
+    // lets a program handle goes back to its default, then nothing is blocked.
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal)

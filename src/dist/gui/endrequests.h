@@ -6,7 +6,9 @@ namespace gui {
 
 // The system's requests that this process end: SIGTERM, SIGINT and SIGHUP on POSIX,
 // the end of the user's session on Windows. They take the same way out as the
-// tray's "Sair", so the engine is stopped before the process ends.
+// tray's "Sair", so the engine is stopped before the process ends. A signal
+// the process was started with ignored (nohup, a shell's background job)
+// stays ignored.
 
 // Starts catching the requests, from start-up on: one that comes before
 // quitOnEndRequests is kept for it instead of ending the process at once.

@@ -40,6 +40,15 @@ extern "C" void onEndSignal(int signal)
     errno = savedErrno;
 }
 
+// Whoever started us ignored it on purpose: nohup ignores SIGHUP so that we
+// outlive the terminal, a shell ignores SIGINT for its background jobs so
+// that Ctrl+C does not reach them.
+bool inheritedIgnored(int signal)
+{
+    struct sigaction current = {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 } // namespace
 
 void catchEndRequests()
@@ -52,8 +61,10 @@ void catchEndRequests()
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : caughtSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (const int signal : caughtSignals) {
+        if (!inheritedIgnored(signal))
+            ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void quitOnEndRequests(std::function<void()> quit)

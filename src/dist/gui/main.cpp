@@ -9,6 +9,7 @@
 #include "dist/gui/gui.h"
 #include "dist/gui/programpath.h"
 #include "dist/gui/resources.h"
+#include "dist/gui/standardstreams.h"
 #include "impl/logging/logger.h"
 #include "impl/structlog/structlog.h"
 #include "service/exec.h"
@@ -72,6 +73,7 @@ void startAndStop(int &argc, char **argv)
 
 int main(int argc, char *argv[])
 {
+    gui::openClosedStandardStreams();
     gui::ignoreBrokenPipes();
     try {
         startAndStop(argc, argv);

@@ -10,6 +10,7 @@ a virtual display and in a network namespace of its own (the engine's port is fi
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import stat
@@ -19,9 +20,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, INFO_FAILED, INTERFACE,  # noqa: E402
-                 LOG, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED, STARTING, STOPPING, STORE,
-                 STORE_FAILED, VERSION, CARD_RGB, Run, check, check_ordinary_end,
+from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK,  # noqa: E402
+                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED,
+                 STARTING, STOPPING, STORE, STORE_FAILED, VERSION, CARD_RGB, Run, check,
+                 check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, is_config, is_main, one_engine_once_shown,
                  parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
 
@@ -264,10 +266,22 @@ def case_fifo_log(args, host):
         run.close()
 
 
-def ignores_signal(pid, signal_number):
+def signal_set(status_text, field):
+    """The signal numbers of a signal set of /proc/<pid>/status ("SigIgn",
+    "SigCgt") in its text."""
+    mask = int(re.search(rf"^{field}:\s*([0-9a-f]+)$", status_text, re.MULTILINE).group(1), 16)
+    return {number for number in range(1, mask.bit_length() + 1) if mask & (1 << (number - 1))}
+
+
+def signal_sets(pid):
+    """The signals process pid ignores and those it catches."""
     with open(f"/proc/{pid}/status") as status:
-        ignored = next(line for line in status if line.startswith("SigIgn:")).split()[1]
-    return bool(int(ignored, 16) & (1 << (signal_number - 1)))
+        text = status.read()
+    return signal_set(text, "SigIgn"), signal_set(text, "SigCgt")
+
+
+def ignores_signal(pid, signal_number):
+    return signal_number in signal_sets(pid)[0]
 
 
 def case_closed_stderr(args, host):
@@ -283,6 +297,116 @@ def case_closed_stderr(args, host):
         check_ordinary_end(run, status, engines)
     finally:
         run.close()
+
+
+def case_closed_streams(closed_fds, logs_a_file=False):
+    """Started with standard descriptors closed (`trevolin 2>&-`, or a
+    launcher that closes them all): the null device takes each before the
+    program makes anything that could take its number (the socket of the
+    end requests, the log file, the display's connection). The window and
+    the tray show, the log holds nothing but JSON, and "Sair" ends the run.
+    With logs_a_file nothing can be logged to the file, and the file in its
+    place gets nothing either."""
+    def case(args, host):
+        run = Run(args, closed_fds=closed_fds, logs_a_file=logs_a_file)
+        try:
+            desktop.wait_for("the window", lambda: window_of(run.process.pid))
+            engines = one_engine_once_shown(run, host)
+
+            status = run.quit_through_tray(host)
+            check_log_is_json(run)
+            if logs_a_file:
+                check(status == 0, f"exit status {status}")
+                check_engines_terminated(engines)
+                written = os.path.getsize(run.path(LOGS_DIR))
+                check(written == 0, f"{written} bytes written into the file named logs")
+            else:
+                check_ordinary_end(run, status, engines)
+        finally:
+            run.close()
+    return case
+
+
+def case_ignored_end_signals(args, host):
+    """Started as `nohup trevolin &` from a shell: SIGHUP and SIGINT come
+    ignored and stay ignored, so the terminal's hang-up and Ctrl+C leave the
+    program running; SIGTERM still takes the way out of "Sair"."""
+    inherited = (signal.SIGHUP, signal.SIGINT)
+    run = Run(args, ignored_signals=inherited)
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        engines = one_engine_once_shown(run, host)
+        ignored, caught = signal_sets(run.process.pid)
+        for number in inherited:
+            check(number in ignored and number not in caught,
+                  f"{signal.Signals(number).name} ignored: {number in ignored}, "
+                  f"caught: {number in caught}")
+        check(signal.SIGTERM in caught, "SIGTERM is not caught")
+
+        for number in inherited:
+            run.process.send_signal(number)
+        # The event loop still runs after them: the window closes into the
+        # tray and comes back through "Abrir".
+        desktop.close_window(window)
+        desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
+        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
+        desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        check(run.process.poll() is None and STOPPING not in run.messages(),
+              f"the ignored signals ended the run: log messages {run.messages()}")
+
+        status = quit_with_signal(signal.SIGTERM)(run, host)
+        check_ordinary_end(run, status, engines)
+    finally:
+        run.close()
+
+
+# Stands in for the desktop's address handler, which Qt finds along the
+# search path without a desktop environment: records its own line of ignored
+# signals from /proc and its arguments, one a line, then moves the record
+# into place whole.
+RECORDING_HANDLER = """#!/bin/sh
+while read -r line; do
+    case "$line" in SigIgn:*) echo "$line" ;; esac
+done </proc/$$/status >"{record}.part"
+printf '%s\\n' "$@" >>"{record}.part"
+mv "{record}.part" "{record}"
+"""
+ADDRESS_HANDLER = "xdg-open"
+FORGOT_PASSWORD_URL = "https://veldana.example/login"
+
+
+def case_opened_address_signals(args, host):
+    """An address opened from the window starts the desktop's handler with
+    SIGPIPE at its default, as the browser it starts would be: the
+    application catches SIGPIPE with a handler of its own, which no program
+    inherits, instead of ignoring it."""
+    bin_dir = tempfile.mkdtemp(prefix="trevolin-e2e-bin-")
+    record = os.path.join(bin_dir, "record")
+    handler = os.path.join(bin_dir, ADDRESS_HANDLER)
+    with open(handler, "w") as out:
+        out.write(RECORDING_HANDLER.format(record=record))
+    os.chmod(handler, 0o755)
+    run = Run(args, engine_script={"state": {"authenticated": False}}, search_first=bin_dir)
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        wait_for_screen(window, "login")
+        desktop.repeat_until("the address handler", lambda: click(window, FORGOT_PASSWORD_LINK),
+                             lambda: os.path.exists(record))
+        with open(record) as recorded:
+            ignored_line, *arguments = recorded.read().splitlines()
+        check(arguments == [FORGOT_PASSWORD_URL], f"the handler's arguments {arguments}")
+        check(signal.SIGPIPE not in signal_set(ignored_line, "SigIgn"),
+              f"the address handler runs with SIGPIPE ignored ({ignored_line})")
+        ignored, caught = signal_sets(run.process.pid)
+        check(signal.SIGPIPE in caught and signal.SIGPIPE not in ignored,
+              f"SIGPIPE in the application: caught {signal.SIGPIPE in caught}, "
+              f"ignored {signal.SIGPIPE in ignored}")
+
+        status = run.quit_through_tray(host)
+        check(status == 0, f"exit status {status}")
+    finally:
+        run.close()
+        shutil.rmtree(bin_dir, ignore_errors=True)
 
 
 def case_client_info_silent(args, host):
@@ -451,6 +575,13 @@ CASES = {
     "startup_answer_beyond_deadline": startup_answer(
         lambda limits: limits.exchange_deadline_s + BESIDE_THE_DEADLINE_S),
     "startup_answer_never": startup_answer(None),
+    "closed_fd0": case_closed_streams((0,)),
+    "closed_fd1": case_closed_streams((1,)),
+    "closed_fd2": case_closed_streams((2,)),
+    "closed_fd012": case_closed_streams((0, 1, 2)),
+    "closed_fd012_logs_a_file": case_closed_streams((0, 1, 2), logs_a_file=True),
+    "ignored_end_signals": case_ignored_end_signals,
+    "opened_address_signals": case_opened_address_signals,
 }
 
 

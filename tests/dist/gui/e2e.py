@@ -21,7 +21,8 @@ import desktop  # noqa: E402
 
 ENGINE = "backend-service.exe"
 STORE = "client.bin"
-LOG = os.path.join("logs", "ui.log")
+LOGS_DIR = "logs"
+LOG = os.path.join(LOGS_DIR, "ui.log")
 ENGINE_SCRIPT = "fake-engine.json"
 ENGINE_REQUESTS = "fake-engine-requests.log"
 VERSION = "3.4.5"
@@ -76,11 +77,27 @@ class Limits:
         return self.probes_before_giving_up * self.probe_period_s
 
 
+def inheriting(closed_fds, ignored_signals):
+    """What the child does before it becomes the program: the standard
+    descriptors closed_fds closed, the signals ignored_signals ignored, both
+    kept across the exec as a shell's `2>&-` or nohup keeps them."""
+    def prepare():
+        for number in ignored_signals:
+            signal.signal(number, signal.SIG_IGN)
+        for fd in closed_fds:
+            os.close(fd)
+    return prepare
+
+
 class Run:
     """One run of the application in a fresh working directory."""
 
     def __init__(self, args, with_store=True, with_engine=True, engine_script=None, env=None,
-                 log_fifo=False, stderr_closed=False):
+                 log_fifo=False, logs_a_file=False, stderr_closed=False, closed_fds=(),
+                 ignored_signals=(), search_first=None):
+        """The program inherits the standard descriptors closed_fds closed
+        and the signals ignored_signals ignored; search_first is a directory
+        searched for programs before the system's own."""
         self.args = args
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
@@ -94,8 +111,11 @@ class Run:
         if engine_script is not None:
             self.script(engine_script)
         if log_fifo:
-            os.mkdir(self.path("logs"))
+            os.mkdir(self.path(LOGS_DIR))
             os.mkfifo(self.path(LOG))
+        if logs_a_file:
+            # Where the log's directory belongs: logs/ui.log cannot be made.
+            open(self.path(LOGS_DIR), "w").close()
         if stderr_closed:
             # A pipe whose reader is gone before the program writes a byte.
             reader, stderr = os.pipe()
@@ -105,9 +125,10 @@ class Run:
             stderr = self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
         app_env = dict(os.environ, **(env or {}))
         # Nothing along the search path may stand in for a missing engine.
-        app_env["PATH"] = "/usr/bin:/bin"
+        app_env["PATH"] = ":".join(([search_first] if search_first else []) + ["/usr/bin", "/bin"])
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
-                                        stdout=subprocess.DEVNULL, stderr=stderr)
+                                        stdout=subprocess.DEVNULL, stderr=stderr,
+                                        preexec_fn=inheriting(closed_fds, ignored_signals))
         if stderr_closed:
             os.close(stderr)
 
@@ -119,12 +140,15 @@ class Run:
         with open(self.path(ENGINE_SCRIPT), "w") as out:
             json.dump(script, out)
 
-    def entries(self):
+    def log_lines(self):
         try:
-            with open(self.path(LOG)) as log:
-                return [json.loads(line) for line in log if line.strip()]
-        except FileNotFoundError:
+            with open(self.path(LOG), errors="replace") as log:
+                return [line for line in log if line.strip()]
+        except (FileNotFoundError, NotADirectoryError):
             return []
+
+    def entries(self):
+        return [json.loads(line) for line in self.log_lines()]
 
     def messages(self):
         return [entry["msg"] for entry in self.entries()]
@@ -179,6 +203,17 @@ class Run:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def check_log_is_json(run):
+    """Every line of the log file is one JSON object: nothing else the
+    process writes (its standard error, a library's warnings) ends up there."""
+    for line in run.log_lines():
+        try:
+            entry = json.loads(line)
+        except ValueError:
+            entry = None
+        check(isinstance(entry, dict), f"a log line that is not a JSON object: {line!r}")
+
+
 def check_process_fields(entries, mac, version):
     hostname = socket.gethostname()
     for entry in entries:
@@ -193,6 +228,10 @@ def check_ordinary_end(run, status, engines=(), messages=None):
     check(status == 0, f"exit status {status}")
     messages = run.messages() if messages is None else messages
     check(messages == [STARTING, INTERFACE, STOPPING], f"log messages {messages}")
+    check_engines_terminated(engines)
+
+
+def check_engines_terminated(engines):
     for engine in engines:
         desktop.wait_for("the engine to be terminated", lambda: not desktop.is_running(engine))
 
@@ -227,6 +266,9 @@ FORM_TOP = 56 + 60 + 54
 INPUT_HEIGHT = 22 + 4 + 32
 EMAIL_FIELD = (335, FORM_TOP + 22 + 4 + 16)
 PASSWORD_FIELD = (335, FORM_TOP + INPUT_HEIGHT + 16 + 22 + 4 + 16)
+# "Esqueceu a senha?", at the left of the form (300 wide, centred) in the row
+# 16 under the password input, centred on the 32-high button beside it.
+FORGOT_PASSWORD_LINK = ((670 - 300) // 2 + 30, FORM_TOP + 2 * INPUT_HEIGHT + 16 + 16 + 32 // 2)
 
 # The configuration and main screens: the content stands 32 inside the
 # window (40 at the bottom); the header is 24 high; the title 52 below it,
