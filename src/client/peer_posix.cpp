@@ -1,5 +1,6 @@
 // Linux: the kernel's socket diagnostics (NETLINK_SOCK_DIAG) look up one
 // socket by its exact address and port pair, without listing any others.
+// Where they cannot answer, the kernel's TCP tables can.
 
 #include "peer_posix.h"
 
@@ -231,6 +232,9 @@ namespace {
 
 using posix::Finding;
 
+// Where the kernel lists the TCP sockets of our network namespace.
+constexpr const char *tcpTablesDirectory = "/proc/net";
+
 class NetlinkSocket
 {
 public:
@@ -293,12 +297,26 @@ Finding fromSocketDiagnostics(const Connection &connection, posix::Clock::time_p
     return finding;
 }
 
+// The first source that names an owner decides; the tables are read only
+// when the diagnostics named none. Even their "no such socket" is not taken
+// as final: a kernel built without TCP diagnostics answers every lookup so.
+Finding ownerFinding(const Connection &connection, posix::Clock::time_point deadline)
+{
+    const Finding diagnosed = fromSocketDiagnostics(connection, deadline);
+    if (diagnosed.kind == Finding::Kind::owner)
+        return diagnosed;
+    Finding listed = posix::readTcpTables(tcpTablesDirectory, connection, deadline);
+    if (listed.kind == Finding::Kind::unknown)
+        listed.why = "could not learn who owns it: " + diagnosed.why + "; " + listed.why;
+    return listed;
+}
+
 } // namespace
 
 std::optional<std::string> whyNotOurs(const Connection &connection,
                                       std::chrono::steady_clock::time_point deadline)
 {
-    const Finding finding = fromSocketDiagnostics(connection, deadline);
+    const Finding finding = ownerFinding(connection, deadline);
     if (finding.kind != Finding::Kind::owner)
         return finding.why;
     const std::uint32_t ours = ::geteuid();

@@ -1,9 +1,11 @@
 #pragma once
 
-// How Linux tells who owns the far end of a connection: its socket
-// diagnostics. The socket that accepted the connection counts, otherwise the
+// The two ways Linux tells who owns the far end of a connection: its socket
+// diagnostics (peer_posix.cpp) and, where a sandbox or a trimmed kernel
+// denies those, its TCP tables under /proc/net (tcptables_posix.cpp). Both
+// read alike: the socket that accepted the connection counts, otherwise the
 // listener the connection came through. Not part of the package's interface;
-// the tests hand the source a system of their own.
+// the tests hand each source a system of their own.
 
 #include "peer.h"
 
@@ -25,6 +27,13 @@ inline constexpr std::size_t maxAnswerBytes = 8192;
 // Answers to other lookups are skipped, up to this many in one call; none is
 // expected, since the socket is closed after any call that failed half-way.
 inline constexpr int maxForeignAnswers = 8;
+
+// The kernel writes 150 characters a line in tcp and about 180 in tcp6; a
+// longer line is not one of its, and is skipped.
+inline constexpr std::size_t maxTableLineBytes = 512;
+// How much of a table one read takes; the whole table costs time, not
+// memory, and its read gives up at the deadline.
+inline constexpr std::size_t tableReadBytes = 16384;
 
 // What one source learnt of the far end.
 struct Finding
@@ -59,6 +68,11 @@ struct Finding
 // Asks the socket diagnostics through diag, a datagram socket connected to
 // them, and waits for their answers no later than deadline.
 Finding askSocketDiagnostics(int diag, const Connection &connection, Clock::time_point deadline);
+
+// Reads the tables tcp and tcp6 in directory (normally /proc/net), giving up
+// when the deadline passes.
+Finding readTcpTables(const std::string &directory, const Connection &connection,
+                      Clock::time_point deadline);
 
 // Whether fd has something to read before deadline (true at once when it
 // cannot block); false once the deadline passed or fd failed.

@@ -1,24 +1,31 @@
-// How Linux tells the client who owns the far end, given a system of the
-// test's own: socket diagnostics that answer as told over a socket pair. They
-// must read only what they can trust and wait no longer than the exchange's
-// time left.
+// The two ways Linux tells the client who owns the far end, each given a
+// system of the test's own: socket diagnostics that answer as told over a
+// socket pair, and TCP tables written to a scratch directory. Both must read
+// only what they can trust and wait no longer than the exchange's time left.
 
 #include "client/peer_posix.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -30,6 +37,9 @@ using client::peer::posix::Clock;
 using client::peer::posix::Finding;
 using client::peer::posix::maxAnswerBytes;
 using client::peer::posix::maxForeignAnswers;
+using client::peer::posix::maxTableLineBytes;
+using client::peer::posix::readTcpTables;
+using client::peer::posix::tableReadBytes;
 using namespace std::chrono_literals;
 
 namespace {
@@ -76,6 +86,8 @@ void expectFinding(const Finding &finding, const Expected &expected)
     EXPECT_EQ(finding.uid, expected.uid);
     EXPECT_EQ(finding.accepted, expected.accepted);
 }
+
+// ---- Socket diagnostics ----
 
 // The sequence numbers of the client's two lookups.
 struct Lookups
@@ -336,6 +348,255 @@ const DiagnosticsCase diagnosticsCases[] = {
          cannotTell},
 };
 
+// ---- TCP tables ----
+
+std::string hexWord(std::uint32_t networkOrder)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", networkOrder);
+    return text;
+}
+
+std::string withPort(const std::string &address, std::uint16_t port)
+{
+    char text[6];
+    std::snprintf(text, sizeof text, ":%04X", port);
+    return address + text;
+}
+
+// Addresses as the tables write them.
+std::string ipv4(std::uint32_t address, std::uint16_t port)
+{
+    return withPort(hexWord(htonl(address)), port);
+}
+std::string mapped(std::uint32_t address, std::uint16_t port)
+{
+    return withPort(hexWord(0) + hexWord(0) + hexWord(htonl(0x0000FFFF)) + hexWord(htonl(address)),
+                    port);
+}
+std::string ipv6Any(std::uint16_t port)
+{
+    return withPort(std::string(32, '0'), port);
+}
+std::string ipv6Loopback(std::uint16_t port)
+{
+    return withPort(hexWord(0) + hexWord(0) + hexWord(0) + hexWord(htonl(1)), port);
+}
+
+constexpr const char *established = "01";
+constexpr const char *synReceived = "03";
+constexpr const char *listening = "0A";
+
+std::string row(const std::string &local, const std::string &remote, const char *state,
+                std::uint32_t uid, std::uint64_t inode)
+{
+    return "   3: " + local + " " + remote + " " + state
+            + " 00000000:00000000 00:00000000 00000000 " + std::to_string(uid) + "        0 "
+            + std::to_string(inode) + " 1 0000000000000000 20 4 30 10 -1\n";
+}
+
+const std::string columnNames
+        = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+          "timeout inode\n";
+
+// The server side of the connection, and listeners on the engine's port.
+std::string serverSide(std::uint32_t uid, std::uint64_t inode, const char *state = established)
+{
+    return row(ipv4(loopback, enginePort), ipv4(loopback, ourPort), state, uid, inode);
+}
+std::string serverSide6(std::uint32_t uid, std::uint64_t inode, const char *state = established)
+{
+    return row(mapped(loopback, enginePort), mapped(loopback, ourPort), state, uid, inode);
+}
+std::string listener(const std::string &local, std::uint32_t uid)
+{
+    return row(local, ipv4(0, 0), listening, uid, 4242);
+}
+std::string listener6(const std::string &local, std::uint32_t uid)
+{
+    return row(local, ipv6Any(0), listening, uid, 4242);
+}
+std::string ourSide()
+{
+    return row(ipv4(loopback, ourPort), ipv4(loopback, enginePort), established, 0, 5151);
+}
+
+// line padded with blanks before its "\n" to length characters.
+std::string paddedTo(std::string line, std::size_t length)
+{
+    line.pop_back();
+    line.resize(length, ' ');
+    return line + "\n";
+}
+
+// A table that ends in line, which the first read cuts in two, behind other
+// sockets' lines and a line too long to be one.
+std::string splitBetweenReads(const std::string &line)
+{
+    constexpr int otherSockets = 50;
+    constexpr std::size_t splitAt = 10;
+    std::string table = columnNames;
+    for (int i = 0; i < otherSockets; ++i)
+        table += row(ipv4(loopback, static_cast<std::uint16_t>(30000 + i)), ipv4(loopback, 80),
+                     established, 7, 1000 + static_cast<std::uint64_t>(i));
+    table += std::string(tableReadBytes - splitAt - table.size() - 1, 'x') + "\n";
+    return table + line;
+}
+
+constexpr std::nullopt_t absent = std::nullopt;
+
+struct TablesCase
+{
+    const char *what;
+    std::string tcp;
+    std::optional<std::string> tcp6; // absent: no such table, as without IPv6
+    Expected expected;
+};
+
+const TablesCase tablesCases[] = {
+        {"the connection accepted",
+         columnNames + ourSide() + serverSide(accepter, 77)
+                 + listener(ipv4(loopback, enginePort), listenerOwner),
+         absent, accepterOwns},
+        {"the connection in the backlog, shown as root's",
+         columnNames + ourSide() + serverSide(0, 0)
+                 + listener(ipv4(loopback, enginePort), listenerOwner),
+         absent, listenerOwns},
+        {"the connection half-open, shown with its listener's uid",
+         columnNames + ourSide() + serverSide(accepter, 0, synReceived)
+                 + listener(ipv4(loopback, enginePort), listenerOwner),
+         absent, listenerOwns},
+        {"the connection accepted through a dual-stack listener", columnNames + ourSide(),
+         (columnNames + listener6(ipv6Any(enginePort), listenerOwner) + serverSide6(accepter, 77)),
+         accepterOwns},
+        {"a dual-stack listener alone", columnNames + ourSide() + serverSide(0, 0),
+         (columnNames + listener6(ipv6Any(enginePort), listenerOwner)), listenerOwns},
+        {"the specific address before the wildcard",
+         columnNames + listener(ipv4(0, enginePort), listenerOwner)
+                 + listener(ipv4(loopback, enginePort), accepter),
+         absent, accepterListens},
+        {"IPv4's wildcard before IPv6's", columnNames + listener(ipv4(0, enginePort), accepter),
+         (columnNames + listener6(ipv6Any(enginePort), listenerOwner)), accepterListens},
+        {"IPv4's specific address before its mapped one",
+         columnNames + listener(ipv4(loopback, enginePort), accepter),
+         (columnNames + listener6(mapped(loopback, enginePort), listenerOwner)), accepterListens},
+        {"a mapped specific address before IPv4's wildcard",
+         columnNames + listener(ipv4(0, enginePort), listenerOwner),
+         (columnNames + listener6(mapped(loopback, enginePort), accepter)), accepterListens},
+        {"two users' listeners at the same address",
+         columnNames + listener(ipv4(loopback, enginePort), accepter)
+                 + listener(ipv4(loopback, enginePort), listenerOwner),
+         absent, cannotTell},
+        {"listeners elsewhere only",
+         columnNames + listener(ipv4(loopback, enginePort + 1), accepter)
+                 + listener(ipv4(loopback + 1, enginePort), accepter)
+                 + row(ipv4(loopback, enginePort), ipv4(loopback, 80), established, accepter, 9),
+         (columnNames + listener6(ipv6Loopback(enginePort), accepter)), nobodyListens},
+        {"nothing at all", columnNames, absent, nobodyListens},
+        {"garbled lines around a listener",
+         columnNames + "garbage\n\n   3:\n"
+                 + listener(ipv4(loopback, enginePort), listenerOwner).substr(0, 40) + "\n"
+                 + listener(withPort("0100007G", enginePort), listenerOwner)
+                 + listener(withPort("100007F", enginePort), listenerOwner)
+                 + listener(ipv4(loopback, enginePort) + "0", listenerOwner)
+                 + row(ipv4(loopback, enginePort), ipv4(0, 0), "A", listenerOwner, 4242) + "   3: "
+                 + ipv4(loopback, enginePort) + " " + ipv4(0, 0) + " 0A 0:0 0:0 0 10x2 0 4242 1\n"
+                 + "   3 " + ipv4(loopback, enginePort) + " " + ipv4(0, 0)
+                 + " 0A 0:0 0:0 0 1002 0 4242 1\n" + listener(ipv4(loopback, enginePort), accepter),
+         absent, accepterListens},
+        {"a listener's line as long as a line may be",
+         columnNames + paddedTo(listener(ipv4(loopback, enginePort), accepter), maxTableLineBytes),
+         absent, accepterListens},
+        {"a listener's line longer than a line may be, the next line read whole",
+         columnNames
+                 + paddedTo(listener(ipv4(loopback, enginePort), listenerOwner),
+                            maxTableLineBytes + 1)
+                 + listener(ipv4(loopback, enginePort), accepter),
+         absent, accepterListens},
+        {"a last line without its end",
+         columnNames + listener(ipv4(loopback, enginePort), accepter).substr(0, 100), absent,
+         nobodyListens},
+        {"the listener's line split between two reads",
+         splitBetweenReads(listener(ipv4(loopback, enginePort), accepter)), absent,
+         accepterListens},
+};
+
+// A scratch directory standing in for /proc/net.
+class TablesDirectory
+{
+public:
+    TablesDirectory()
+    {
+        std::string pattern
+                = (std::filesystem::temp_directory_path() / "tcptables-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::system_category(), "mkdtemp");
+        m_path = pattern;
+    }
+    ~TablesDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TablesDirectory(const TablesDirectory &) = delete;
+    TablesDirectory &operator=(const TablesDirectory &) = delete;
+
+    std::string path() const { return m_path.string(); }
+    std::string pathOf(const char *table) const { return (m_path / table).string(); }
+
+    void write(const char *table, const std::string &content)
+    {
+        std::ofstream(pathOf(table), std::ios::binary) << content;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A table that is a pipe, written by the test as it likes.
+class PipedTable
+{
+public:
+    PipedTable(TablesDirectory &directory, const char *table)
+    {
+        const std::string path = directory.pathOf(table);
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            throw std::system_error(errno, std::system_category(), "mkfifo");
+        // Keeps what is written until the reader comes, however late.
+        m_keeper = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (m_keeper < 0 || m_writer < 0)
+            throw std::system_error(errno, std::system_category(), "open");
+    }
+    ~PipedTable()
+    {
+        if (m_writer >= 0)
+            ::close(m_writer);
+        ::close(m_keeper);
+    }
+    PipedTable(const PipedTable &) = delete;
+    PipedTable &operator=(const PipedTable &) = delete;
+
+    // Writes content after delay, then ends the table once closeAfter is
+    // ready (or the pipe's lifetime ends).
+    std::thread writeLater(std::string content, Clock::duration delay,
+                           std::shared_future<void> closeAfter)
+    {
+        return std::thread([this, content, delay, closeAfter] {
+            std::this_thread::sleep_for(delay);
+            EXPECT_EQ(::write(m_writer, content.data(), content.size()),
+                      static_cast<ssize_t>(content.size()));
+            closeAfter.wait_for(standInLifetime);
+            ::close(m_writer);
+            m_writer = -1;
+        });
+    }
+
+private:
+    int m_keeper = -1;
+    int m_writer = -1;
+};
+
 } // namespace
 
 TEST(SocketDiagnostics, AnswersAreReadMessageByMessageWithinTheirOwnLengths)
@@ -376,4 +637,97 @@ TEST(SocketDiagnostics, AnswersThatComeLateButInTimeAreUsed)
         return {record(l.peer, accepter, 77), record(l.listener, listenerOwner, 5)};
     };
     expectFinding(askStandIn(answers, plentyOfTime, lateBy), accepterOwns);
+}
+
+TEST(TcpTables, TheAcceptingSocketElseTheListenerTheKernelPicks)
+{
+    for (const TablesCase &c : tablesCases) {
+        SCOPED_TRACE(c.what);
+        TablesDirectory proc;
+        proc.write("tcp", c.tcp);
+        if (c.tcp6)
+            proc.write("tcp6", *c.tcp6);
+
+        expectFinding(readTcpTables(proc.path(), connection, Clock::now() + plentyOfTime),
+                      c.expected);
+    }
+}
+
+TEST(TcpTables, WhatCannotBeReadLeavesTheOwnerUnknown)
+{
+    const std::string accepted = columnNames + serverSide(accepter, 77);
+    const std::string backlogged
+            = columnNames + serverSide(0, 0) + listener(ipv4(loopback, enginePort), accepter);
+    const struct
+    {
+        const char *what;
+        std::optional<std::string> tcp; // absent: no such table
+        bool tcp6Unreadable;
+        Expected expected;
+    } cases[] = {
+            {"no IPv4 table", absent, false, cannotTell},
+            {"an unreadable IPv6 table, the connection not accepted", backlogged, true, cannotTell},
+            {"an unreadable IPv6 table, not needed once the IPv4 one shows the connection accepted",
+             accepted, true, accepterOwns},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TablesDirectory proc;
+        if (c.tcp)
+            proc.write("tcp", *c.tcp);
+        if (c.tcp6Unreadable)
+            std::filesystem::create_directory(proc.pathOf("tcp6"));
+
+        expectFinding(readTcpTables(proc.path(), connection, Clock::now() + plentyOfTime),
+                      c.expected);
+    }
+}
+
+TEST(TcpTables, ATableThatNeverComesHoldsTheCallerNoLongerThanTheTimeLeft)
+{
+    TablesDirectory proc;
+    PipedTable table(proc, "tcp");
+    std::promise<void> readerDone;
+    // Were the wait unbounded, the table's end would come first, and show
+    // nobody listening.
+    std::thread writer = table.writeLater("", 0s, readerDone.get_future().share());
+
+    const Finding finding = readTcpTables(proc.path(), connection, Clock::now() + littleTime);
+    readerDone.set_value();
+    writer.join();
+
+    EXPECT_EQ(finding.kind, Finding::Kind::unknown);
+    EXPECT_NE(finding.why.find("was not read in time"), std::string::npos) << finding.why;
+}
+
+TEST(TcpTables, TheAcceptingSocketEndsTheRead)
+{
+    TablesDirectory proc;
+    PipedTable table(proc, "tcp");
+    std::promise<void> readerDone;
+    // The table never ends; what the reader needs is in.
+    std::thread writer = table.writeLater(columnNames + serverSide(accepter, 77), 0s,
+                                          readerDone.get_future().share());
+
+    const Finding finding = readTcpTables(proc.path(), connection, Clock::now() + plentyOfTime);
+    readerDone.set_value();
+    writer.join();
+
+    expectFinding(finding, accepterOwns);
+}
+
+TEST(TcpTables, ATableThatComesLateButInTimeIsUsed)
+{
+    TablesDirectory proc;
+    PipedTable table(proc, "tcp");
+    std::promise<void> atOnce;
+    atOnce.set_value();
+    std::thread writer
+            = table.writeLater(columnNames + listener(ipv4(loopback, enginePort), accepter), lateBy,
+                               atOnce.get_future().share());
+
+    const Finding finding = readTcpTables(proc.path(), connection, Clock::now() + plentyOfTime);
+    writer.join();
+
+    expectFinding(finding, accepterListens);
 }

@@ -1,7 +1,9 @@
 // The client talks only to a program of its own user: another user's program
 // on the engine's port must not receive a byte, whether it accepted the
 // connection or lets it wait in its backlog, wherever it listens; an engine
-// of our own user is served, also before it accepts.
+// of our own user is served, also before it accepts. Where the system denies
+// its socket diagnostics, the kernel's TCP tables must give the same verdicts;
+// where neither can be read, the exchange is refused.
 
 #include "client/client.h"
 
@@ -208,7 +210,23 @@ TEST_P(PeerCheck, OurOwnEngineIsServedBeforeAndAfterItAccepts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Through, PeerCheck,
-                         testing::Values(Source::socketDiagnostics),
+                         testing::Values(Source::socketDiagnostics, Source::tcpTables),
                          [](const testing::TestParamInfo<Source> &info) {
                              return std::string(nameOf(info.param));
                          });
+
+TEST(PeerCheckWithNoSource, OurOwnEngineIsRefusedForWantOfAnOwner)
+{
+    if (const std::string why = peer_testing::whyNothingCanBeDenied(); !why.empty())
+        GTEST_SKIP() << why;
+    OwnListener engine(Accepts::atOnce, ListensOn::loopback);
+
+    const Outcome outcome
+            = exchangeThrough(Source::tcpTables, engine.port(), Denied::socketDiagnosticsAndFiles);
+
+    EXPECT_EQ(engine.received(), "") << "a byte went out unchecked";
+    const std::string reason = refusalReason(outcome, engine.port());
+    EXPECT_NE(reason.find("could not learn who owns it"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("belongs to uid"), std::string::npos)
+            << "told apart from another user's program: " << reason;
+}
