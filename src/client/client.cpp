@@ -29,9 +29,10 @@ ErrorValue transportFailure(const char *step, std::error_code code)
 }
 
 // None when the far end of the connection runs as our own user; otherwise the
-// failure that ends the exchange. Asked of the system alone: nothing has been
-// written yet.
-ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port)
+// failure that ends the exchange. Asked of the system alone, within what is
+// left of the exchange: nothing has been written yet.
+ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port,
+                       std::chrono::steady_clock::time_point deadline)
 {
     std::error_code error;
     const asio::ip::tcp::endpoint local = socket.local_endpoint(error);
@@ -46,7 +47,8 @@ ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port)
             ? peer::whyNotOurs({.localAddress = local.address().to_v4().to_uint(),
                                 .localPort = local.port(),
                                 .remoteAddress = remote.address().to_v4().to_uint(),
-                                .remotePort = remote.port()})
+                                .remotePort = remote.port()},
+                               deadline)
             : "only IPv4 connections can be checked";
     return reason ? coded(ForeignPeerError(port, *reason)) : ErrorValue();
 }
@@ -150,7 +152,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
         socket.close(ignored);
         return {{}, transportFailure("connect", connected)};
     }
-    if (ErrorValue refusal = peerRefusal(socket, m_settings.port)) {
+    if (ErrorValue refusal = peerRefusal(socket, m_settings.port, exchangeEnd)) {
         socket.close(ignored);
         return {{}, std::move(refusal)};
     }

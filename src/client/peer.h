@@ -5,6 +5,7 @@
 // never see a command (the login's password among them). Nothing goes over
 // the wire to find out.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +27,9 @@ struct Connection
 // it cannot be trusted, for the log. The far end is the socket that accepted
 // the connection, or, while it waits in the backlog, the listening socket it
 // came through: before accept() the system may report a waiting connection as
-// owned by nobody in particular (uid 0).
-std::optional<std::string> whyNotOurs(const Connection &connection);
+// owned by nobody in particular (uid 0). The system's answer is awaited no
+// later than deadline; an owner that cannot be learnt by then is not ours.
+std::optional<std::string> whyNotOurs(const Connection &connection,
+                                      std::chrono::steady_clock::time_point deadline);
 
 } // namespace client::peer

@@ -105,7 +105,9 @@ PSID sidIn(const std::vector<unsigned char> &user)
 
 } // namespace
 
-std::optional<std::string> whyNotOurs(const Connection &connection)
+// The table is read at once: there is nothing to wait for.
+std::optional<std::string> whyNotOurs(const Connection &connection,
+                                      std::chrono::steady_clock::time_point /*deadline*/)
 {
     std::vector<unsigned char> table;
     if (auto failure = readTable(table))

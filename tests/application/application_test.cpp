@@ -1,6 +1,7 @@
 #include "application/application.h"
 
 #include "cairnworks/errors/errors.h"
+#include "denied.h"
 #include "fake_engine.h"
 #include "foreign_listener.h"
 
@@ -198,6 +199,24 @@ TEST_F(AppTest, AuthenticateNeverReachesAnotherUsersListener)
     expectOneEntry("An error occurred while authenticating", {"email"});
     const std::string logged = fieldText(onlyEntry().data.at("error"));
     EXPECT_NE(logged.find("port " + std::to_string(stranger.port())), std::string::npos) << logged;
+}
+
+// Sandboxes and trimmed kernels may deny the socket diagnostics that tell who
+// owns the engine's port; the login must still reach our own engine.
+TEST_F(AppTest, AuthenticateReachesOurEngineWithoutSocketDiagnostics)
+{
+    if (const std::string why = peer_testing::whyNothingCanBeDenied(); !why.empty())
+        GTEST_SKIP() << why;
+    const application::App app
+            = appWith("AUTHENTICATE_CMD", R"({"Error":"","Success":true,"Message":"ok"})");
+
+    commands::authenticate::Response result;
+    peer_testing::runDenied(peer_testing::Denied::socketDiagnostics,
+                            [&] { result = app.Authenticate(email, password); });
+
+    EXPECT_TRUE(result.Success);
+    EXPECT_EQ(result.Message, "ok");
+    expectNoEntry();
 }
 
 TEST_F(AppTest, AuthenticateSendsTheCredentials)

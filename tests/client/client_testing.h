@@ -54,7 +54,7 @@ inline client::Client clientFor(std::uint16_t port,
     return client::Client(settingsFor(port, exchangeDeadline));
 }
 
-// One IPv4 TCP socket as the kernel lists it in /proc/net/tcp.
+// One TCP socket as the kernel lists it in /proc/net/tcp or /proc/net/tcp6.
 struct TcpSocket
 {
     // The kernel's state codes, as the table writes them.
@@ -67,21 +67,24 @@ struct TcpSocket
     unsigned long receiveQueueBytes = 0;
 };
 
-// Whether any socket of this network namespace matches.
+// Whether any socket of this network namespace, IPv4 or IPv6, matches.
 inline bool anyTcpSocket(const std::function<bool(const TcpSocket &)> &matches)
 {
+    // The port follows the address's only colon.
     const auto afterColon = [](const std::string &field) {
         return std::stoul(field.substr(field.find(':') + 1), nullptr, 16);
     };
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line); // the column names
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues;
-        fields >> slot >> local >> remote >> state >> queues;
-        if (matches({afterColon(local), afterColon(remote), state, afterColon(queues)}))
-            return true;
+    for (const char *path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream table(path);
+        std::string line;
+        std::getline(table, line); // the column names
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            if (matches({afterColon(local), afterColon(remote), state, afterColon(queues)}))
+                return true;
+        }
     }
     return false;
 }

@@ -34,7 +34,7 @@ using client_testing::clientFor;
 using client_testing::statusCommand;
 using namespace std::chrono_literals;
 using peer_testing::Accepts;
-using peer_testing::listenOnLoopback;
+using peer_testing::listenAt;
 
 namespace {
 
@@ -91,7 +91,7 @@ public:
     enum class Then { answers, neverAnswers };
 
     explicit FullQueueListener(Then then)
-        : m_listener(listenOnLoopback(Accepts::later, m_port))
+        : m_listener(listenAt(Accepts::later, m_port))
     {
         if (m_listener < 0)
             throw std::system_error(errno, std::system_category(), "listen");

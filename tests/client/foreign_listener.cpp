@@ -30,8 +30,31 @@ constexpr char listeningTag = 'P';
 constexpr char cannotSwitchTag = 'S';
 constexpr char cannotListenTag = 'L';
 
+// A socket bound as where says, at a free port; -1 when that fails.
+int boundSocket(ListensOn where)
+{
+    if (where == ListensOn::everyAddress) {
+        const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int v6Only = 0;
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_any;
+        if (fd < 0 || ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof v6Only) != 0
+            || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            return -1;
+        return fd;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(where == ListensOn::loopback ? INADDR_LOOPBACK : INADDR_ANY);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return -1;
+    return fd;
+}
+
 // Only async-signal-safe calls: the test process may have threads.
-[[noreturn]] void runChild(Accepts accepts, int report, int go)
+[[noreturn]] void runChild(Accepts accepts, ListensOn where, int report, int go)
 {
     ::alarm(listenerLifetimeSeconds);
     const uid_t uid = ForeignListener::otherUid();
@@ -45,7 +68,7 @@ constexpr char cannotListenTag = 'L';
         || ::setresuid(uid, uid, uid) != 0)
         fail(cannotSwitchTag);
     std::uint16_t port = 0;
-    const int listener = listenOnLoopback(accepts, port);
+    const int listener = listenAt(accepts, port, where);
     if (listener < 0)
         fail(cannotListenTag);
     ::write(report, &listeningTag, 1);
@@ -76,28 +99,40 @@ const char *describe(Accepts accepts)
     return "";
 }
 
-int listenOnLoopback(Accepts accepts, std::uint16_t &port)
+const char *describe(ListensOn where)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+    switch (where) {
+    case ListensOn::loopback:
+        return "listens on 127.0.0.1";
+    case ListensOn::everyIPv4Address:
+        return "listens on 0.0.0.0";
+    case ListensOn::everyAddress:
+        return "listens on :: for IPv4 and IPv6";
+    }
+    return "";
+}
+
+int listenAt(Accepts accepts, std::uint16_t &port, ListensOn where)
+{
+    const int fd = boundSocket(where);
+    if (fd < 0)
         return -1;
     if (accepts == Accepts::whenDataArrives
         && ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferAcceptSeconds,
                         sizeof deferAcceptSeconds)
                 != 0)
         return -1;
+    // The port lies at the same offset in both families' addresses.
+    sockaddr_in6 address{};
+    socklen_t length = sizeof address;
     if (::listen(fd, SOMAXCONN) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return -1;
-    port = ntohs(address.sin_port);
+    port = ntohs(address.sin6_port);
     return fd;
 }
 
-ForeignListener::ForeignListener(Accepts accepts)
+ForeignListener::ForeignListener(Accepts accepts, ListensOn where)
 {
     int report[2];
     int go[2];
@@ -109,7 +144,7 @@ ForeignListener::ForeignListener(Accepts accepts)
     if (m_child == 0) {
         ::close(report[0]);
         ::close(go[1]);
-        runChild(accepts, report[1], go[0]);
+        runChild(accepts, where, report[1], go[0]);
     }
     ::close(report[1]);
     ::close(go[0]);
