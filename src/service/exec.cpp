@@ -1,16 +1,15 @@
 #include "service/exec.h"
 
-#include "service/ticker.h"
-
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace service {
 
 Service NewBackendService(application::App useCases)
 {
-    return Service{std::move(useCases), std::nullopt};
+    Service service;
+    service.useCases = std::move(useCases);
+    return service;
 }
 
 SysProcAttr getSysProcAttr()
@@ -20,7 +19,7 @@ SysProcAttr getSysProcAttr()
 
 ErrorValue Service::Run()
 {
-    const auto start = Ticker::Clock::now();
+    const auto start = clock.now();
     auto [started, err] = startProcess(backendExecutable, getSysProcAttr());
     if (err)
         return err;
@@ -29,10 +28,9 @@ ErrorValue Service::Run()
     // The first probe comes one period after the start, never at once.
     Ticker ticker(start, period);
     for (int failures = 0;;) {
-        std::this_thread::sleep_until(ticker.next(Ticker::Clock::now()));
+        clock.sleepUntil(ticker.next(clock.now()));
         // The probe's connect and reply together keep to what is left.
-        const auto left
-                = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - Ticker::Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - clock.now());
         const application::App probe
                 = useCases.WithDeadline(std::max(left, shortestProbeWaitFor(period)));
         ErrorValue failure = probe.Ping();
@@ -40,7 +38,7 @@ ErrorValue Service::Run()
             process = std::move(started);
             return {};
         }
-        if (++failures > toleratedProbeFailures || Ticker::Clock::now() >= giveUpAt)
+        if (++failures > toleratedProbeFailures || clock.now() >= giveUpAt)
             return failure;
     }
 }

@@ -6,9 +6,12 @@
 #include "application/application.h"
 #include "cairnworks/errors/error_value.h"
 #include "service/process.h"
+#include "service/ticker.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace service {
 
@@ -39,6 +42,18 @@ constexpr std::chrono::milliseconds shortestProbeWaitFor(std::chrono::millisecon
     return period / 2;
 }
 
+// The clock the probe schedule keeps to and the way the launcher waits for a
+// tick. Tests put a clock of their own here, so that the schedule they count
+// does not depend on how busy the machine is.
+struct ProbeClock
+{
+    std::function<Ticker::Clock::time_point()> now = Ticker::Clock::now;
+    std::function<void(Ticker::Clock::time_point)> sleepUntil
+            = [](Ticker::Clock::time_point until) {
+                  std::this_thread::sleep_until(until);
+              };
+};
+
 class Service
 {
 public:
@@ -48,6 +63,7 @@ public:
     std::optional<Process> process;
     // The probe timer's period; tests shorten it.
     std::chrono::milliseconds period = probePeriod;
+    ProbeClock clock;
 
     // Starts the engine and probes it until it answers: none when it did,
     // the start failure at once, or the last probe's error after the probe
