@@ -12,10 +12,14 @@
 #include <string>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +143,68 @@ TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment
             {"parent_death_signal", std::to_string(SIGKILL)},
     };
     EXPECT_EQ(*report, expected);
+}
+
+// Has the kernel refuse close_range to this process and the programs it
+// starts, as an older kernel or a filtering container does; false when this
+// kernel filters no system calls.
+bool refuseCloseRange()
+{
+    sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The descriptor limit raised as far as this process may: to the kernel's
+// ceiling where it is allowed to, else to its hard limit. The highest
+// descriptor it may then open.
+int raiseDescriptorLimit()
+{
+    rlimit limit{};
+    std::ifstream ceiling("/proc/sys/fs/nr_open");
+    if (rlim_t nrOpen = 0; ceiling >> nrOpen) {
+        limit.rlim_cur = limit.rlim_max = nrOpen;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) == 0)
+            return static_cast<int>(nrOpen) - 1;
+    }
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    return static_cast<int>(limit.rlim_cur) - 1;
+}
+
+TEST_F(ProcessTest, ChildInheritsNoDescriptorWhereTheKernelRefusesCloseRange)
+{
+    constexpr int started = 0, noFilter = 1, notStarted = 2;
+    installChild(workDir());
+    // The filter cannot be lifted again: it goes on a child of the test.
+    const pid_t test = ::fork();
+    if (test == 0) {
+        // Forgotten, not close-on-exec, at the top of a large table.
+        const int top = raiseDescriptorLimit();
+        if (::dup2(STDERR_FILENO, top) != top || !refuseCloseRange())
+            ::_exit(noFilter);
+        const auto [process, err] = service::startProcess(programName, {true});
+        if (err || !waitFor([this] { return fs::exists(workDir() / "report.txt"); }))
+            ::_exit(notStarted);
+        process.kill(1);
+        ::_exit(started);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(test, &status, 0), test);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == noFilter)
+        GTEST_SKIP() << "this kernel cannot refuse close_range to a process";
+    ASSERT_EQ(WEXITSTATUS(status), started);
+    const auto report = waitForReport();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->at("other_fds"), "0");
 }
 
 TEST_F(ProcessTest, KillEndsTheChildAtOnceAndFailsOnceItHasEnded)
