@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <dirent.h>
@@ -324,10 +325,11 @@ namespace {
 void reapWhenEnded(std::shared_ptr<Process::State> state)
 {
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) == -1) {
-        if (errno != EINTR)
-            return;
-    }
+    while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) == -1
+           && errno == EINTR) { }
+    // A wait that failed otherwise, above all with SIGCHLD ignored, where the
+    // kernel reaps the child itself, cannot tell whether the id is still
+    // ours: the child counts as gone, and is never signalled again.
     std::lock_guard lock(state->mutex);
     state->reaped = true;
     while (::waitpid(state->pid, nullptr, 0) == -1 && errno == EINTR) { }
@@ -352,7 +354,15 @@ ErrorValue Process::kill(int /*exitCode*/) const
     return {};
 }
 
-std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &)
+namespace posix {
+
+void startDetachedThread(std::function<void()> body)
+{
+    std::thread(std::move(body)).detach();
+}
+
+std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &,
+                                            ThreadStart startThread)
 {
     const auto path = lookPath(name);
     if (!path) {
@@ -368,8 +378,20 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     if (err != 0)
         return {Process(), errnoError("exec: \"" + *path + "\"", err)};
     auto state = std::make_shared<Process::State>(pid);
-    std::thread(reapWhenEnded, state).detach();
+    try {
+        startThread([state] { reapWhenEnded(state); });
+    } catch (const std::system_error &) {
+        // The engine runs all the same, and kill() stays safe: unreaped, it
+        // keeps its id once ended. It stays a zombie until we end.
+    }
     return {Process(state), {}};
+}
+
+} // namespace posix
+
+std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr)
+{
+    return posix::startProcess(name, attr, posix::startDetachedThread);
 }
 
 } // namespace service

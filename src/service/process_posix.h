@@ -3,7 +3,12 @@
 // The parts of POSIX process control (process_posix.cpp) that its tests drive
 // directly, with the system calls they replace.
 
+#include "service/process.h"
+
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace service::posix {
 
@@ -41,5 +46,14 @@ extern const DescriptorCalls systemDescriptorCalls;
 // never beyond blindlyClosedDescriptors.
 void closeDescriptorsFrom(int first, int keep, int highest,
                           const DescriptorCalls &calls = systemDescriptorCalls);
+
+// Starts the thread that waits for a started program to end, detached; throws
+// std::system_error, as std::thread does, when the system gives no thread.
+using ThreadStart = void (*)(std::function<void()> body);
+void startDetachedThread(std::function<void()> body);
+
+// startProcess of process.h, with the waiting thread started by startThread.
+std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr,
+                                            ThreadStart startThread);
 
 } // namespace service::posix

@@ -1,4 +1,5 @@
 #include "service/process.h"
+#include "service/process_posix.h"
 
 #include "childtest.h"
 
@@ -10,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <tuple>
 
 #include <fcntl.h>
 #include <linux/filter.h>
@@ -220,6 +223,49 @@ TEST_F(ProcessTest, KillEndsTheChildAtOnceAndFailsOnceItHasEnded)
     const auto again = process.kill(1);
     ASSERT_TRUE(again);
     EXPECT_EQ(again.text(), "kill: process already finished");
+}
+
+TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
+{
+    installChild(workDir());
+    {
+        SCOPED_TRACE("the kernel reaps our children itself: waiting for one fails");
+        struct sigaction ignore = {}, old = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGCHLD, &ignore, &old);
+        const auto process = start();
+        const auto report = waitForReport();
+        ASSERT_TRUE(report);
+        ::kill(static_cast<pid_t>(process.pid()), SIGKILL);
+        ASSERT_TRUE(waitUntilGone(process.pid()));
+        // Its id may be handed on from now on: never signalled again.
+        EXPECT_TRUE(waitFor([&] {
+            return process.kill(1).text() == "kill: process already finished";
+        })) << process.kill(1).text();
+        ::sigaction(SIGCHLD, &old, nullptr);
+        fs::remove(workDir() / "report.txt");
+    }
+    {
+        SCOPED_TRACE("no thread can be started to wait for it");
+        const auto refuseThread = [](std::function<void()>) {
+            throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        service::Process process;
+        service::ErrorValue err;
+        ASSERT_NO_THROW(std::tie(process, err) = service::posix::startProcess(
+                                programName, service::SysProcAttr{true}, refuseThread));
+        ASSERT_FALSE(err) << err.text();
+        const auto report = waitForReport();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->at("pid"), std::to_string(process.pid()));
+        const auto killed = process.kill(1);
+        EXPECT_FALSE(killed) << killed.text();
+        // Unreaped, it keeps its id until we reap it here.
+        siginfo_t ended{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(process.pid()), &ended, WEXITED), 0);
+        EXPECT_EQ(ended.si_status, SIGKILL);
+    }
 }
 
 TEST_F(ProcessTest, ChildEndsWhenItsParentIsKilled)
