@@ -69,8 +69,8 @@ public:
     // the start failure at once, or the last probe's error after the probe
     // gave up (the engine is then not recorded; it ends when we do).
     // Blocks the calling thread for the whole wait. The engine's life is tied
-    // to the thread that calls this (see startProcess): call it from one that
-    // lives as long as the process.
+    // to the thread that calls this (see startProcess): call it from the main
+    // thread; from another the start fails.
     ErrorValue Run();
 
     // Terminates the engine if it answered a probe: none when there was

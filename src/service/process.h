@@ -51,8 +51,9 @@ private:
 // along the executable search path. The program inherits our working
 // directory and environment, its standard streams are the null device, and
 // nothing waits for it. It does not outlive us, however we end: on Linux it is
-// killed when the thread that started it ends, so call this from a thread that
-// lives as long as the process; on Windows it is in a job that ends with us.
+// killed when the thread that started it ends, so only the main thread may
+// start it (from any other this fails); on Windows it is in a job that ends
+// with us.
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr);
 
 } // namespace service

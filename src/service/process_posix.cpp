@@ -364,6 +364,15 @@ void startDetachedThread(std::function<void()> body)
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &,
                                             ThreadStart startThread)
 {
+    // The parent-death signal fires when the thread that forked ends, not the
+    // process: started from any other thread, the engine would end with it.
+    if (::gettid() != ::getpid()) {
+        return {Process(),
+                cairnworks::errors::Plain(
+                        "exec: \"" + name
+                        + "\": not started: only the main thread may start it, since the "
+                          "program ends when the thread that started it does")};
+    }
     const auto path = lookPath(name);
     if (!path) {
         return {Process(),

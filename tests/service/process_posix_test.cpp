@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 #include <fcntl.h>
@@ -266,6 +267,23 @@ TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
         ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(process.pid()), &ended, WEXITED), 0);
         EXPECT_EQ(ended.si_status, SIGKILL);
     }
+}
+
+TEST_F(ProcessTest, StartFromAnotherThreadThanTheMainOneFailsAndStartsNothing)
+{
+    installChild(workDir());
+    std::pair<service::Process, service::ErrorValue> started;
+    std::thread([&] { started = service::startProcess(programName, {true}); }).join();
+
+    ASSERT_TRUE(started.second);
+    EXPECT_EQ(started.second.text(),
+              std::string("exec: \"") + programName
+                      + "\": not started: only the main thread may start it, since the program "
+                        "ends when the thread that started it does");
+    EXPECT_EQ(started.first.pid(), 0);
+    siginfo_t child{};
+    EXPECT_EQ(::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT), -1) << "a child was started";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(ProcessTest, ChildEndsWhenItsParentIsKilled)
