@@ -23,6 +23,7 @@ ErrorValue Service::Run()
     auto [started, err] = startProcess(backendExecutable, getSysProcAttr());
     if (err)
         return err;
+    untiedReason = started.untiedReason();
 
     const auto giveUpAt = start + probeBudgetFor(period);
     // The first probe comes one period after the start, never at once.

@@ -61,6 +61,9 @@ public:
     application::App useCases;
     // The started engine; set only once it answered a probe.
     std::optional<Process> process;
+    // Why the engine Run started may outlive us (Process::untiedReason);
+    // none when it ends with us or nothing was started.
+    ErrorValue untiedReason;
     // The probe timer's period; tests shorten it.
     std::chrono::milliseconds period = probePeriod;
     ProbeClock clock;

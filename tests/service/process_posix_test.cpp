@@ -147,6 +147,7 @@ TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment
             {"parent_death_signal", std::to_string(SIGKILL)},
     };
     EXPECT_EQ(*report, expected);
+    EXPECT_FALSE(process.untiedReason()) << process.untiedReason().text();
 }
 
 // Has the kernel refuse close_range to this process and the programs it

@@ -42,7 +42,12 @@ void startAndStop(int &argc, char **argv)
     // Started from the main thread, which lives as long as the process: the
     // engine is tied to the thread that starts it and ends with it.
     auto backend = service::NewBackendService(resources.useCases);
-    if (auto err = backend.Run()) {
+    const auto err = backend.Run();
+    if (backend.untiedReason) {
+        resources.logger.WithError(backend.untiedReason)
+                .Error("The backend service was started without being tied to the application");
+    }
+    if (err) {
         resources.logger.WithError(err).Error(
                 "An unknown error occurred while running backend service");
     }
