@@ -17,6 +17,28 @@ SysProcAttr getSysProcAttr()
     return SysProcAttr{.HideWindow = true};
 }
 
+namespace {
+
+bool asked(const std::function<bool()> &stopRequested)
+{
+    return stopRequested && stopRequested();
+}
+
+// Sleeps on clock until `until`: true then, false as soon as a stop is asked
+// for, at most one check interval after it came.
+bool sleepUntil(const ProbeClock &clock, Ticker::Clock::time_point until,
+                const std::function<bool()> &stopRequested)
+{
+    for (auto now = clock.now(); now < until; now = clock.now()) {
+        if (asked(stopRequested))
+            return false;
+        clock.sleepUntil(stopRequested ? std::min(until, now + client::stopCheckInterval) : until);
+    }
+    return !asked(stopRequested);
+}
+
+} // namespace
+
 ErrorValue Service::Run()
 {
     const auto start = clock.now();
@@ -29,12 +51,20 @@ ErrorValue Service::Run()
     // The first probe comes one period after the start, never at once.
     Ticker ticker(start, period);
     for (int failures = 0;;) {
-        clock.sleepUntil(ticker.next(clock.now()));
-        // The probe's connect and reply together keep to what is left.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - clock.now());
-        const application::App probe
-                = useCases.WithDeadline(std::max(left, shortestProbeWaitFor(period)));
-        ErrorValue failure = probe.Ping();
+        ErrorValue failure;
+        if (sleepUntil(clock, ticker.next(clock.now()), stopRequested)) {
+            // The probe's connect and reply together keep to what is left.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - clock.now());
+            application::App probe
+                    = useCases.WithDeadline(std::max(left, shortestProbeWaitFor(period)));
+            probe.client = probe.client.WithStopCheck(stopRequested);
+            failure = probe.Ping();
+        }
+        if (asked(stopRequested)) {
+            // Recorded, so that the ordinary way out ends it.
+            process = std::move(started);
+            return ProbeStoppedError(std::move(failure));
+        }
         if (!failure) {
             process = std::move(started);
             return {};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/error.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -179,6 +181,7 @@ public:
 
     // When each sleep ended, after the start.
     const std::vector<std::chrono::milliseconds> &wakes() const { return m_wakes; }
+    Clock::duration elapsed() const { return m_now - start; }
 
 private:
     static constexpr Clock::time_point start{};
@@ -442,6 +445,75 @@ TEST_F(ExecTest, RefusedConnectionIsProbedOncePerPeriodFiftyOneTimes)
     EXPECT_FALSE(service.process);
     EXPECT_EQ(attempts, service::toleratedProbeFailures + 1);
     EXPECT_EQ(clock.wakes(), everyPeriodOfTheBudget());
+}
+
+TEST_F(ExecTest, StopRequestWhileWaitingForTheNextProbeEndsTheRunWithTheEngineToKill)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::chrono::milliseconds> stopAt;
+        int probes;
+    };
+    const Case cases[] = {
+            {"before the first probe", service::probePeriod / 2, 0},
+            {"between the second probe and the third", 5 * service::probePeriod / 2, 2},
+            {"never: every probe until the 51st failure", std::nullopt,
+             service::toleratedProbeFailures + 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("report.txt");
+        installEngine();
+        CountingEndpoint engine([](int) { return startingReply; });
+        ManualClock clock;
+        auto service = launcherOn(clock, engine.port());
+        service.stopRequested = [&] {
+            return c.stopAt && clock.elapsed() >= *c.stopAt;
+        };
+
+        const auto err = service.Run();
+        EXPECT_EQ(engine.connections(), c.probes);
+        if (!c.stopAt) {
+            EXPECT_EQ(err.text(), "starting");
+            EXPECT_FALSE(service.process);
+            const auto pid = waitForChild();
+            ASSERT_TRUE(pid);
+            ::kill(static_cast<pid_t>(*pid), SIGKILL);
+            EXPECT_TRUE(waitUntilGone(*pid));
+        } else {
+            ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+            EXPECT_FALSE(err.unwrap()) << "no probe was under way";
+            // On the launcher's own clock: within one check of the request.
+            EXPECT_LT(clock.elapsed() - *c.stopAt, client::stopCheckInterval);
+            expectRecordedAndKilled(service);
+        }
+        fs::remove(service::backendExecutable);
+    }
+}
+
+TEST_F(ExecTest, StopRequestWhileAProbeAwaitsItsReplyEndsTheProbeAndTheRun)
+{
+    installEngine();
+    fake_engine::FakeEngine engine;
+    engine.setAction(statusCommand, {.mode = fake_engine::Action::Mode::silent});
+    auto service = launcher(engine.port());
+    // Comes once the engine holds the first probe's request, which it never
+    // answers, and stays, as a caught request to end does.
+    bool stopping = false;
+    service.stopRequested = [&] {
+        return stopping = stopping || !engine.requests().empty();
+    };
+
+    const auto err = service.Run();
+    ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+    EXPECT_EQ(engine.requests().size(), 1u);
+    // The probe itself was stopped, not left to wait for the rest of the
+    // budget.
+    const auto *probe = err.unwrap().unwrap().as<client::SocketError>();
+    ASSERT_TRUE(probe) << err.unwrap().text();
+    EXPECT_EQ(probe->code(), asio::error::operation_aborted) << probe->text();
+    expectRecordedAndKilled(service);
 }
 
 TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)
