@@ -4,6 +4,8 @@
 
 #include "service/process_posix.h"
 
+#include "childtest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,17 +90,6 @@ std::ostream &operator<<(std::ostream &out, const Outcome &outcome)
     return out;
 }
 
-// The descriptor limit raised as far as we may: the highest descriptor a
-// child can open is one less.
-int raisedLimit()
-{
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    return static_cast<int>(limit.rlim_cur);
-}
-
 // In a forked child: only the standard streams and `keep` (its report pipe)
 // open, then each of `open` opened, then the descriptors from firstClosed up
 // closed the given way with `highest` as the limit's last descriptor.
@@ -175,7 +166,7 @@ int keptInChild()
 
 TEST(CloseDescriptorsTest, EachWayClosesTheTopDescriptorAndKeepsTheOthers)
 {
-    const int top = raisedLimit() - 1;
+    const int top = servicetest::raiseDescriptorLimit();
     // The blind fallback reaches the top of a limit within its bound.
     const int blindTop = std::min(top, service::posix::blindlyClosedDescriptors - 1);
     const int keep = keptInChild();

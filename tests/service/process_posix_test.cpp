@@ -22,7 +22,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,24 +165,6 @@ bool refuseCloseRange()
             && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// The descriptor limit raised as far as this process may: to the kernel's
-// ceiling where it is allowed to, else to its hard limit. The highest
-// descriptor it may then open.
-int raiseDescriptorLimit()
-{
-    rlimit limit{};
-    std::ifstream ceiling("/proc/sys/fs/nr_open");
-    if (rlim_t nrOpen = 0; ceiling >> nrOpen) {
-        limit.rlim_cur = limit.rlim_max = nrOpen;
-        if (::setrlimit(RLIMIT_NOFILE, &limit) == 0)
-            return static_cast<int>(nrOpen) - 1;
-    }
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    return static_cast<int>(limit.rlim_cur) - 1;
-}
-
 TEST_F(ProcessTest, ChildInheritsNoDescriptorWhereTheKernelRefusesCloseRange)
 {
     constexpr int started = 0, noFilter = 1, notStarted = 2;
@@ -192,7 +173,7 @@ TEST_F(ProcessTest, ChildInheritsNoDescriptorWhereTheKernelRefusesCloseRange)
     const pid_t test = ::fork();
     if (test == 0) {
         // Forgotten, not close-on-exec, at the top of a large table.
-        const int top = raiseDescriptorLimit();
+        const int top = servicetest::raiseDescriptorLimit();
         if (::dup2(STDERR_FILENO, top) != top || !refuseCloseRange())
             ::_exit(noFilter);
         const auto [process, err] = service::startProcess(programName, {true});
