@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -55,13 +56,23 @@ ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port,
 
 using Clock = std::chrono::steady_clock;
 
-// Runs what was started on io until it is all done (true) or the deadline
-// passes first (false).
-bool runUntil(asio::io_context &io, Clock::time_point deadline)
+// Runs what was started on io until it is all done (none), the deadline
+// passes first (timed out), or stopRequested, asked every stopCheckInterval
+// when there is one, says to stop (aborted).
+std::error_code runUntil(asio::io_context &io, Clock::time_point deadline,
+                         const std::function<bool()> &stopRequested)
 {
     io.restart();
-    io.run_until(deadline);
-    return io.stopped();
+    for (;;) {
+        io.run_until(stopRequested ? std::min(deadline, Clock::now() + stopCheckInterval)
+                                   : deadline);
+        if (io.stopped())
+            return {};
+        if (Clock::now() >= deadline)
+            return asio::error::timed_out;
+        if (stopRequested && stopRequested())
+            return asio::error::operation_aborted;
+    }
 }
 
 // Reads through a fixed buffer until the first "\n"; what the last read
@@ -146,8 +157,8 @@ Client::SendCommand(const commands::CommandInterface &command) const
 
     std::error_code connected = asio::error::in_progress;
     socket.async_connect({address, m_settings.port}, [&](std::error_code e) { connected = e; });
-    if (!runUntil(io, connectEnd))
-        connected = asio::error::timed_out;
+    if (const std::error_code waited = runUntil(io, connectEnd, m_settings.stopRequested))
+        connected = waited;
     if (connected) {
         socket.close(ignored);
         return {{}, transportFailure("connect", connected)};
@@ -177,11 +188,11 @@ Client::SendCommand(const commands::CommandInterface &command) const
         if (!e)
             reader.start();
     });
-    const bool finished = runUntil(io, exchangeEnd);
+    const std::error_code waited = runUntil(io, exchangeEnd, m_settings.stopRequested);
     socket.close(ignored);
 
-    if (!finished)
-        return {{}, transportFailure("read", asio::error::timed_out)};
+    if (waited)
+        return {{}, transportFailure("read", waited)};
     if (written)
         return {{}, transportFailure("write", written)};
     if (reader.result())

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -37,6 +38,9 @@ inline constexpr const char *noBackendConnErrorCode = "NO_BACKEND_CONN_ERROR";
 // the reply cap, fails it as a read failure.
 inline constexpr std::chrono::milliseconds connectDeadline = std::chrono::seconds(5);
 inline constexpr std::chrono::milliseconds exchangeDeadline = std::chrono::seconds(30);
+// How often an exchange that may be stopped (Settings::stopRequested) asks
+// whether to stop while it waits: a stop ends it this much later at most.
+inline constexpr std::chrono::milliseconds stopCheckInterval{20};
 // The largest legitimate reply is the client information: at most 15 upload
 // folders, the download and the log folder, each a path of at most 32,767
 // UTF-16 units, which take at most 3 bytes each on the wire: about 1.7 MB.
@@ -55,6 +59,10 @@ struct Settings
     // the connect left of it.
     std::chrono::milliseconds exchangeDeadline = client::exchangeDeadline;
     std::size_t maxReplyLineBytes = client::maxReplyLineBytes;
+    // Asked every stopCheckInterval while the exchange waits; once it returns
+    // true, the exchange ends as a transport failure whose platform error is
+    // "operation aborted". None: the exchange runs to its end or deadline.
+    std::function<bool()> stopRequested = {};
 };
 
 // The platform's failure behind a transport error: which step failed
@@ -124,6 +132,15 @@ public:
     // (its own limits when they are shorter), for callers that must not be
     // held up for a whole exchange deadline.
     Client WithDeadline(std::chrono::milliseconds deadline) const;
+
+    // A copy whose exchanges end once stopRequested returns true (see
+    // Settings::stopRequested).
+    Client WithStopCheck(std::function<bool()> stopRequested) const
+    {
+        Settings settings = m_settings;
+        settings.stopRequested = std::move(stopRequested);
+        return Client(std::move(settings));
+    }
 
 private:
     Settings m_settings;

@@ -6,9 +6,14 @@
 #include "application/application.h"
 #include "cairnworks/errors/error_value.h"
 #include "service/process.h"
+#include "service/ticker.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 
 namespace service {
 
@@ -17,6 +22,8 @@ using cairnworks::errors::ErrorValue;
 // The engine's executable, relative, and the only word of its command line.
 inline constexpr const char *backendExecutable = "backend-service.exe";
 inline constexpr std::chrono::milliseconds probePeriod{200};
+// A request to end the process ends the probe within one period.
+static_assert(client::stopCheckInterval < probePeriod);
 // Failed probes that are tolerated; the next failure ends the wait.
 inline constexpr int toleratedProbeFailures = 50;
 inline constexpr int terminationExitCode = 1;
@@ -39,22 +46,64 @@ constexpr std::chrono::milliseconds shortestProbeWaitFor(std::chrono::millisecon
     return period / 2;
 }
 
+// What Run returns when a request to end the process came while it probed
+// the engine (Service::stopRequested). The started engine is then recorded,
+// so that Kill ends it. Its cause is what the probe under way when the
+// request came ended with, if one was.
+class ProbeStoppedError final : public cairnworks::errors::ErrorBase
+{
+public:
+    explicit ProbeStoppedError(ErrorValue probe = {})
+        : m_probe(std::move(probe))
+    { }
+    std::string text() const override
+    {
+        return "probe: stopped: the process was asked to end before the engine answered";
+    }
+    ErrorValue unwrap() const override { return m_probe; }
+
+private:
+    ErrorValue m_probe;
+};
+
+// The clock the probe schedule keeps to and the way the launcher waits for a
+// tick. Tests put a clock of their own here, so that the schedule they count
+// does not depend on how busy the machine is.
+struct ProbeClock
+{
+    std::function<Ticker::Clock::time_point()> now = Ticker::Clock::now;
+    std::function<void(Ticker::Clock::time_point)> sleepUntil
+            = [](Ticker::Clock::time_point until) {
+                  std::this_thread::sleep_until(until);
+              };
+};
+
 class Service
 {
 public:
     // Used for the readiness probe, Ping.
     application::App useCases;
-    // The started engine; set only once it answered a probe.
+    // The started engine; set only once it answered a probe, or once a stop
+    // request ended the probe, so that the way out ends it.
     std::optional<Process> process;
+    // Why the engine Run started may outlive us (Process::untiedReason);
+    // none when it ends with us or nothing was started.
+    ErrorValue untiedReason;
     // The probe timer's period; tests shorten it.
     std::chrono::milliseconds period = probePeriod;
+    ProbeClock clock;
+    // Asked while Run waits for the next probe and while a probe waits for
+    // its reply, every client::stopCheckInterval: once it returns true, Run
+    // returns ProbeStoppedError. None: nothing stops the probe.
+    std::function<bool()> stopRequested = {};
 
     // Starts the engine and probes it until it answers: none when it did,
-    // the start failure at once, or the last probe's error after the probe
-    // gave up (the engine is then not recorded; it ends when we do).
+    // the start failure at once, the last probe's error after the probe gave
+    // up (the engine is then not recorded; it ends when we do), or
+    // ProbeStoppedError when a stop was requested first.
     // Blocks the calling thread for the whole wait. The engine's life is tied
-    // to the thread that calls this (see startProcess): call it from one that
-    // lives as long as the process.
+    // to the thread that calls this (see startProcess): call it from the main
+    // thread; from another the start fails.
     ErrorValue Run();
 
     // Terminates the engine if it answered a probe: none when there was

@@ -30,12 +30,17 @@ public:
     struct State;
 
     Process() = default;
-    explicit Process(std::shared_ptr<State> state)
+    explicit Process(std::shared_ptr<State> state, ErrorValue untiedReason = {})
         : m_state(std::move(state))
+        , m_untiedReason(std::move(untiedReason))
     { }
 
     // The operating system's id of the process; 0 for an empty handle.
     long pid() const;
+
+    // Why the process does not end when we do, as startProcess means it to:
+    // none when it does.
+    const ErrorValue &untiedReason() const { return m_untiedReason; }
 
     // Terminates the process at once, without asking it to close first.
     // Windows hands exitCode to the process; POSIX cannot choose an exit code:
@@ -44,6 +49,7 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+    ErrorValue m_untiedReason;
 };
 
 // Starts the program `name` with no arguments (its command line is the name
@@ -51,8 +57,10 @@ private:
 // along the executable search path. The program inherits our working
 // directory and environment, its standard streams are the null device, and
 // nothing waits for it. It does not outlive us, however we end: on Linux it is
-// killed when the thread that started it ends, so call this from a thread that
-// lives as long as the process; on Windows it is in a job that ends with us.
+// killed when the thread that started it ends, so only the main thread may
+// start it (from any other this fails); on Windows it is in a job that ends
+// with us, and where the system allows it no such job it runs untied, with
+// the reason in Process::untiedReason.
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr);
 
 } // namespace service

@@ -1,14 +1,19 @@
+#include "service/process_posix.h"
 #include "service/process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -79,18 +84,6 @@ struct ChildPlan
     int errorPipe; // the child writes errno here when it cannot exec
 };
 
-// Closes every descriptor from `first` to `last` included.
-void closeRange(int first, int last)
-{
-    if (first > last)
-        return;
-    if (::syscall(SYS_close_range, first, last, 0) == 0)
-        return;
-    // A kernel without close_range: one by one, up to the descriptor limit.
-    for (int fd = first; fd <= last; ++fd)
-        ::close(fd);
-}
-
 [[noreturn]] void failInChild(int errorPipe)
 {
     const int err = errno;
@@ -132,14 +125,14 @@ void closeRange(int first, int last)
     // Like a Windows child, the engine inherits nothing but its standard
     // streams: not our log file, not our sockets. The error pipe closes
     // itself at exec.
-    closeRange(firstNonStandardFd, plan.errorPipe - 1);
-    closeRange(plan.errorPipe + 1, maxFd);
+    posix::closeDescriptorsFrom(firstNonStandardFd, plan.errorPipe, maxFd);
 
     ::execve(plan.path, plan.argv, environ);
     failInChild(plan.errorPipe);
 }
 
-// The highest descriptor the child may hold, for a kernel without close_range.
+// The highest descriptor the child may hold, for its blind fallback when it
+// can neither close a range nor list what is open.
 int highestFd()
 {
     rlimit limit{};
@@ -201,6 +194,118 @@ int forkAndExec(const std::string &path, char *const *argv, pid_t &pid)
 
 } // namespace
 
+namespace posix {
+
+const DescriptorCalls systemDescriptorCalls = {
+        .closeRange =
+                [](unsigned first, unsigned last) {
+                    return static_cast<int>(::syscall(SYS_close_range, first, last, 0));
+                },
+        .openDirectory
+        = [](const char *path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+        .readDirectory
+        = [](int fd, void *buffer,
+             std::size_t bytes) { return ::syscall(SYS_getdents64, fd, buffer, bytes); },
+        .close = ::close,
+};
+
+namespace {
+
+// The descriptor a listing's entry names; -1 for "." and "..".
+int listedDescriptor(const char *name)
+{
+    if (*name == '\0')
+        return -1;
+    long fd = 0;
+    for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9')
+            return -1;
+        fd = fd * 10 + (*name - '0');
+        if (fd > std::numeric_limits<int>::max())
+            return -1;
+    }
+    return static_cast<int>(fd);
+}
+
+// Closes the descriptors from first up but keep that one pass over the
+// listing shows; the number closed, or -1 when the listing cannot be read.
+long closeListed(int directory, int first, int keep, const DescriptorCalls &calls)
+{
+    alignas(dirent64) char buffer[descriptorListingReadBytes];
+    long closed = 0;
+    for (;;) {
+        const long got = calls.readDirectory(directory, buffer, sizeof(buffer));
+        if (got == 0)
+            return closed;
+        if (got < 0)
+            return -1;
+        for (long at = 0; at < got;) {
+            unsigned short length = 0;
+            std::memcpy(&length, buffer + at + offsetof(dirent64, d_reclen), sizeof(length));
+            if (length == 0)
+                return -1;
+            const int fd = listedDescriptor(buffer + at + offsetof(dirent64, d_name));
+            if (fd >= first && fd != keep && fd != directory) {
+                calls.close(fd);
+                ++closed;
+            }
+            at += length;
+        }
+    }
+}
+
+// Closes the descriptors from first up but keep, as the kernel lists them;
+// false when it cannot list them.
+bool closeAsListed(int first, int keep, const DescriptorCalls &calls)
+{
+    int directory = calls.openDirectory(openDescriptorsDirectory);
+    if (directory == -1 && (errno == EMFILE || errno == ENFILE)) {
+        // A full table leaves no room for the listing: one descriptor that is
+        // to be closed anyway makes it.
+        calls.close(first == keep ? first + 1 : first);
+        directory = calls.openDirectory(openDescriptorsDirectory);
+    }
+    if (directory == -1)
+        return false;
+    // Passes until one finds nothing more to close, so that no assumption on
+    // how a listing goes on after closes is needed: normally two passes.
+    long closed = 0;
+    while ((closed = closeListed(directory, first, keep, calls)) > 0) {
+        if (::lseek(directory, 0, SEEK_SET) != 0)
+            break;
+    }
+    calls.close(directory);
+    return closed == 0;
+}
+
+// Closes the descriptors from first up but keep with close_range; false when
+// the kernel lacks it or a filter refuses it.
+bool closeByRange(int first, int keep, const DescriptorCalls &calls)
+{
+    constexpr unsigned toTheLast = ~0U;
+    const auto from = static_cast<unsigned>(first);
+    if (keep < first)
+        return calls.closeRange(from, toTheLast) == 0;
+    const bool below
+            = keep == first || calls.closeRange(from, static_cast<unsigned>(keep - 1)) == 0;
+    return below && calls.closeRange(static_cast<unsigned>(keep + 1), toTheLast) == 0;
+}
+
+} // namespace
+
+void closeDescriptorsFrom(int first, int keep, int highest, const DescriptorCalls &calls)
+{
+    if (closeByRange(first, keep, calls) || closeAsListed(first, keep, calls))
+        return;
+    const int last = std::min(highest, blindlyClosedDescriptors - 1);
+    for (int fd = first; fd <= last; ++fd) {
+        if (fd != keep)
+            calls.close(fd);
+    }
+}
+
+} // namespace posix
+
 struct Process::State
 {
     explicit State(pid_t id)
@@ -220,10 +325,11 @@ namespace {
 void reapWhenEnded(std::shared_ptr<Process::State> state)
 {
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) == -1) {
-        if (errno != EINTR)
-            return;
-    }
+    while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) == -1
+           && errno == EINTR) { }
+    // A wait that failed otherwise, above all with SIGCHLD ignored, where the
+    // kernel reaps the child itself, cannot tell whether the id is still
+    // ours: the child counts as gone, and is never signalled again.
     std::lock_guard lock(state->mutex);
     state->reaped = true;
     while (::waitpid(state->pid, nullptr, 0) == -1 && errno == EINTR) { }
@@ -248,8 +354,25 @@ ErrorValue Process::kill(int /*exitCode*/) const
     return {};
 }
 
-std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &)
+namespace posix {
+
+void startDetachedThread(std::function<void()> body)
 {
+    std::thread(std::move(body)).detach();
+}
+
+std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &,
+                                            ThreadStart startThread)
+{
+    // The parent-death signal fires when the thread that forked ends, not the
+    // process: started from any other thread, the engine would end with it.
+    if (::gettid() != ::getpid()) {
+        return {Process(),
+                cairnworks::errors::Plain(
+                        "exec: \"" + name
+                        + "\": not started: only the main thread may start it, since the "
+                          "program ends when the thread that started it does")};
+    }
     const auto path = lookPath(name);
     if (!path) {
         return {Process(),
@@ -264,8 +387,20 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     if (err != 0)
         return {Process(), errnoError("exec: \"" + *path + "\"", err)};
     auto state = std::make_shared<Process::State>(pid);
-    std::thread(reapWhenEnded, state).detach();
+    try {
+        startThread([state] { reapWhenEnded(state); });
+    } catch (const std::system_error &) {
+        // The engine runs all the same, and kill() stays safe: unreaped, it
+        // keeps its id once ended. It stays a zombie until we end.
+    }
     return {Process(state), {}};
+}
+
+} // namespace posix
+
+std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr)
+{
+    return posix::startProcess(name, attr, posix::startDetachedThread);
 }
 
 } // namespace service

@@ -10,7 +10,7 @@ namespace service {
 namespace {
 
 constexpr const wchar_t *nullDevice = L"NUL";
-// Given to an engine that could not be tied to us and so never ran.
+// Given to an engine that was started suspended and could not be resumed.
 constexpr UINT terminatedUnstartedExitCode = 1;
 
 std::wstring widen(const std::string &text)
@@ -152,14 +152,21 @@ private:
     bool m_ok = false;
 };
 
-// The job every started engine belongs to, made once, with the system's
-// error code when it could not be made. Its handle is never closed: the
-// system closes it when this process ends, however it ends, and the job then
-// kills what is in it, so the engine never outlives us.
+// The job every started engine belongs to, made once, with the step that
+// failed and the system's error code when it could not be made. Its handle is
+// never closed: the system closes it when this process ends, however it ends,
+// and the job then kills what is in it, so the engine never outlives us.
 struct EngineJob
 {
     HANDLE handle = nullptr;
+    const char *failedStep = nullptr;
     DWORD error = ERROR_SUCCESS;
+
+    ErrorValue failure() const
+    {
+        SetLastError(error);
+        return lastError(failedStep);
+    }
 };
 
 const EngineJob &engineJob()
@@ -167,7 +174,7 @@ const EngineJob &engineJob()
     static const EngineJob job = [] {
         HANDLE created = CreateJobObjectW(nullptr, nullptr);
         if (!created)
-            return EngineJob{nullptr, GetLastError()};
+            return EngineJob{nullptr, "CreateJobObject", GetLastError()};
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
         if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
@@ -175,11 +182,24 @@ const EngineJob &engineJob()
             // Read before CloseHandle, which may set its own.
             const DWORD error = GetLastError();
             CloseHandle(created);
-            return EngineJob{nullptr, error};
+            return EngineJob{nullptr, "SetInformationJobObject", error};
         }
-        return EngineJob{created, ERROR_SUCCESS};
+        return EngineJob{created, nullptr, ERROR_SUCCESS};
     }();
     return job;
+}
+
+// Puts the engine in our job: none when it is in, else why not. Before
+// Windows 8 a process holds one job only, so where we already run in a job
+// that lets no child break away, the engine can join none of its own.
+ErrorValue tieToUs(HANDLE process)
+{
+    const EngineJob &job = engineJob();
+    if (!job.handle)
+        return job.failure();
+    if (!AssignProcessToJobObject(job.handle, process))
+        return lastError("AssignProcessToJobObject");
+    return {};
 }
 
 } // namespace
@@ -249,12 +269,6 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     }
     startup.lpAttributeList = inherit.get();
 
-    const EngineJob &job = engineJob();
-    if (!job.handle) {
-        SetLastError(job.error);
-        return {Process(), lastError("CreateJobObject")};
-    }
-
     // CreateProcessW may write into the command line, so it gets its own copy.
     std::wstring commandLine = wideName;
     PROCESS_INFORMATION info{};
@@ -267,17 +281,15 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     }
     OwnedHandle thread(info.hThread);
     auto state = std::make_shared<Process::State>(info.hProcess, info.dwProcessId);
-    if (!AssignProcessToJobObject(job.handle, info.hProcess)) {
-        auto err = lastError("AssignProcessToJobObject");
-        TerminateProcess(info.hProcess, terminatedUnstartedExitCode);
-        return {Process(), std::move(err)};
-    }
+    // An engine that cannot be tied to us still runs, as it did before jobs:
+    // without it the application is of no use.
+    ErrorValue untied = tieToUs(info.hProcess);
     if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
         auto err = lastError("ResumeThread");
         TerminateProcess(info.hProcess, terminatedUnstartedExitCode);
         return {Process(), std::move(err)};
     }
-    return {Process(std::move(state)), {}};
+    return {Process(std::move(state), std::move(untied)), {}};
 }
 
 } // namespace service

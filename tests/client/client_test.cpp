@@ -59,6 +59,7 @@ TEST_F(ClientTest, DefaultsAreTheEngineEndpointAndOurLimits)
     EXPECT_EQ(defaults.connectDeadline, client::connectDeadline);
     EXPECT_EQ(defaults.exchangeDeadline, std::chrono::milliseconds(30s));
     EXPECT_EQ(defaults.maxReplyLineBytes, 4u * 1024 * 1024);
+    EXPECT_FALSE(defaults.stopRequested);
 }
 
 TEST_F(ClientTest, WritesTheEncodedCommandAndCrLfAndClosesAfterTheReply)
@@ -163,6 +164,38 @@ TEST_F(ClientTest, WithDeadlineShortensTheWaitButNeverLengthensIt)
     const client::Settings longer = client.WithDeadline(testExchangeDeadline * 2).settings();
     EXPECT_EQ(longer.exchangeDeadline, testExchangeDeadline);
     EXPECT_EQ(longer.connectDeadline, client::connectDeadline);
+}
+
+TEST_F(ClientTest, StopCheckEndsAWaitingExchangeAndLetsAnAnsweredOneThrough)
+{
+    bool stopping = false;
+    // Stops once the engine holds the request, that is while the reply is
+    // awaited; a check that never stops leaves the exchange as it was.
+    const auto stopOnceSent = [&] {
+        return stopping = stopping || !engine.requests().empty();
+    };
+    const auto neverStop = [] {
+        return false;
+    };
+    // Longer than many check intervals, far within the exchange deadline.
+    constexpr auto lateReply = 10 * client::stopCheckInterval;
+    {
+        SCOPED_TRACE("the engine never answers: the stop ends the wait");
+        engine.setAction(statusName, {.mode = Action::Mode::silent});
+        auto [reply, err] = client.WithStopCheck(stopOnceSent).SendCommand(statusCommand);
+        EXPECT_TRUE(reply.empty());
+        const client::SocketError &cause = socketError(err);
+        EXPECT_EQ(cause.step(), "read");
+        EXPECT_EQ(cause.code(), asio::error::operation_aborted) << cause.code().message();
+        EXPECT_TRUE(engine.waitForClientCloses(1, closeWaitLimit));
+    }
+    {
+        SCOPED_TRACE("a late reply with a check that never stops");
+        engine.setAction(statusName, {.reply = "{}", .delay = lateReply});
+        auto [reply, err] = client.WithStopCheck(neverStop).SendCommand(statusCommand);
+        EXPECT_FALSE(err) << err.text();
+        EXPECT_EQ(reply, "{}\n");
+    }
 }
 
 TEST(ClientWithoutEngine, ConnectFailureIsCoded)

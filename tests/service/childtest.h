@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace servicetest {
@@ -25,6 +27,24 @@ bool waitFor(Predicate predicate)
         std::this_thread::sleep_for(pollInterval);
     }
     return true;
+}
+
+// Raises this process's descriptor limit as far as it may: to the kernel's
+// ceiling where it is allowed to, else to its hard limit. Returns the highest
+// descriptor it may then open.
+inline int raiseDescriptorLimit()
+{
+    rlimit limit{};
+    std::ifstream ceiling("/proc/sys/fs/nr_open");
+    if (rlim_t nrOpen = 0; ceiling >> nrOpen) {
+        limit.rlim_cur = limit.rlim_max = nrOpen;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) == 0)
+            return static_cast<int>(nrOpen) - 1;
+    }
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    return static_cast<int>(limit.rlim_cur) - 1;
 }
 
 // A fresh directory under /tmp for one test, with the working directory and

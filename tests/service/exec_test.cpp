@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/error.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,13 +36,9 @@ namespace {
 
 using servicetest::waitFor;
 
-// Keeps the 51 probes of a give-up quick; the algorithm does not depend on it.
+// For the cases on real time, an engine that is silent or late: keeps their
+// budget short; the algorithm does not depend on it.
 constexpr std::chrono::milliseconds testProbePeriod{20};
-// For the cases that count quick failures up to the 51st: the budget is
-// counted in time, so every probe must cost well under a period for all 51 to
-// fit in it, also in a sanitized build on a loaded machine, where 20 ms is
-// not always enough.
-constexpr std::chrono::milliseconds countingProbePeriod{100};
 
 const std::string readyReply
         = R"({"Error":"","Upload":{"ProcessingStatus":"STATUS_DEFAULT","TotalDocuments":0,)"
@@ -162,6 +160,44 @@ private:
     std::uint16_t m_port = 0;
 };
 
+// The probe schedule on a clock of its own: time moves only while the
+// launcher sleeps, and then straight to the end of the sleep, so every probe
+// falls on its tick and the counts hold however busy the machine is. The
+// probes themselves are real exchanges on real time.
+class ManualClock
+{
+public:
+    using Clock = service::Ticker::Clock;
+
+    service::ProbeClock hooks()
+    {
+        return {[this] { return m_now; },
+                [this](Clock::time_point until) {
+                    m_now = std::max(m_now, until);
+                    m_wakes.push_back(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(m_now - start));
+                }};
+    }
+
+    // When each sleep ended, after the start.
+    const std::vector<std::chrono::milliseconds> &wakes() const { return m_wakes; }
+    Clock::duration elapsed() const { return m_now - start; }
+
+private:
+    static constexpr Clock::time_point start{};
+    Clock::time_point m_now = start;
+    std::vector<std::chrono::milliseconds> m_wakes;
+};
+
+// Every period from the first one after the start, up to the give-up.
+std::vector<std::chrono::milliseconds> everyPeriodOfTheBudget()
+{
+    std::vector<std::chrono::milliseconds> ticks;
+    for (int n = 1; n <= service::toleratedProbeFailures + 1; ++n)
+        ticks.push_back(n * service::probePeriod);
+    return ticks;
+}
+
 bool isRunning(long pid)
 {
     return fs::exists(fs::path("/proc") / std::to_string(pid));
@@ -199,6 +235,14 @@ protected:
         app.client = client::Client(client::Settings{.address = "127.0.0.1", .port = port});
         auto service = service::NewBackendService(app);
         service.period = period;
+        return service;
+    }
+
+    // The launcher on the real period and on clock.
+    static service::Service launcherOn(ManualClock &clock, std::uint16_t port)
+    {
+        auto service = launcher(port, service::probePeriod);
+        service.clock = clock.hooks();
         return service;
     }
 
@@ -263,11 +307,13 @@ TEST_F(ExecTest, RecordsTheStartedEngineOnceAProbeSucceedsAndKillTerminatesIt)
         // Already listening before the launch, like an engine left from an
         // earlier run: what gets recorded is still the program just started.
         CountingEndpoint engine([&](int n) { return n < c.failedProbes ? c.failure : readyReply; });
-        auto service = launcher(engine.port(), countingProbePeriod);
+        ManualClock clock;
+        auto service = launcherOn(clock, engine.port());
 
         const auto err = service.Run();
         EXPECT_FALSE(err) << err.text();
         EXPECT_EQ(engine.connections(), c.failedProbes + 1);
+        EXPECT_EQ(clock.wakes().size(), c.failedProbes + 1u);
         expectRecordedAndKilled(service);
         fs::remove(service::backendExecutable);
     }
@@ -279,7 +325,8 @@ TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeWithoutRecordingTheEngine)
     {
         SCOPED_TRACE("the engine never becomes reachable");
         RefusedPort port;
-        auto service = launcher(port.port());
+        ManualClock clock;
+        auto service = launcherOn(clock, port.port());
         const auto err = service.Run();
         ASSERT_TRUE(err);
         EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
@@ -295,7 +342,8 @@ TEST_F(ExecTest, GivesUpOnTheFiftyFirstFailedProbeWithoutRecordingTheEngine)
     {
         SCOPED_TRACE("every reply carries the error \"starting\"");
         CountingEndpoint engine([](int) { return startingReply; });
-        auto service = launcher(engine.port(), countingProbePeriod);
+        ManualClock clock;
+        auto service = launcherOn(clock, engine.port());
         const auto err = service.Run();
         ASSERT_TRUE(err);
         EXPECT_EQ(err.text(), "starting");
@@ -385,7 +433,8 @@ TEST_F(ExecTest, RefusedConnectionIsProbedOncePerPeriodFiftyOneTimes)
 {
     installEngine();
     RefusedPort port;
-    auto service = launcher(port.port(), countingProbePeriod);
+    ManualClock clock;
+    auto service = launcherOn(clock, port.port());
 
     const long before = connectionAttempts();
     const auto err = service.Run();
@@ -395,6 +444,76 @@ TEST_F(ExecTest, RefusedConnectionIsProbedOncePerPeriodFiftyOneTimes)
     EXPECT_EQ(cairnworks::errors::GetCode(err).String(), "NO_BACKEND_CONN_ERROR");
     EXPECT_FALSE(service.process);
     EXPECT_EQ(attempts, service::toleratedProbeFailures + 1);
+    EXPECT_EQ(clock.wakes(), everyPeriodOfTheBudget());
+}
+
+TEST_F(ExecTest, StopRequestWhileWaitingForTheNextProbeEndsTheRunWithTheEngineToKill)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::chrono::milliseconds> stopAt;
+        int probes;
+    };
+    const Case cases[] = {
+            {"before the first probe", service::probePeriod / 2, 0},
+            {"between the second probe and the third", 5 * service::probePeriod / 2, 2},
+            {"never: every probe until the 51st failure", std::nullopt,
+             service::toleratedProbeFailures + 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("report.txt");
+        installEngine();
+        CountingEndpoint engine([](int) { return startingReply; });
+        ManualClock clock;
+        auto service = launcherOn(clock, engine.port());
+        service.stopRequested = [&] {
+            return c.stopAt && clock.elapsed() >= *c.stopAt;
+        };
+
+        const auto err = service.Run();
+        EXPECT_EQ(engine.connections(), c.probes);
+        if (!c.stopAt) {
+            EXPECT_EQ(err.text(), "starting");
+            EXPECT_FALSE(service.process);
+            const auto pid = waitForChild();
+            ASSERT_TRUE(pid);
+            ::kill(static_cast<pid_t>(*pid), SIGKILL);
+            EXPECT_TRUE(waitUntilGone(*pid));
+        } else {
+            ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+            EXPECT_FALSE(err.unwrap()) << "no probe was under way";
+            // On the launcher's own clock: within one check of the request.
+            EXPECT_LT(clock.elapsed() - *c.stopAt, client::stopCheckInterval);
+            expectRecordedAndKilled(service);
+        }
+        fs::remove(service::backendExecutable);
+    }
+}
+
+TEST_F(ExecTest, StopRequestWhileAProbeAwaitsItsReplyEndsTheProbeAndTheRun)
+{
+    installEngine();
+    fake_engine::FakeEngine engine;
+    engine.setAction(statusCommand, {.mode = fake_engine::Action::Mode::silent});
+    auto service = launcher(engine.port());
+    // Comes once the engine holds the first probe's request, which it never
+    // answers, and stays, as a caught request to end does.
+    bool stopping = false;
+    service.stopRequested = [&] {
+        return stopping = stopping || !engine.requests().empty();
+    };
+
+    const auto err = service.Run();
+    ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+    EXPECT_EQ(engine.requests().size(), 1u);
+    // The probe itself was stopped, not left to wait for the rest of the
+    // budget.
+    const auto *probe = err.unwrap().unwrap().as<client::SocketError>();
+    ASSERT_TRUE(probe) << err.unwrap().text();
+    EXPECT_EQ(probe->code(), asio::error::operation_aborted) << probe->text();
+    expectRecordedAndKilled(service);
 }
 
 TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)

@@ -1,4 +1,5 @@
 #include "service/process.h"
+#include "service/process_posix.h"
 
 #include "childtest.h"
 
@@ -10,12 +11,18 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +146,51 @@ TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment
             {"parent_death_signal", std::to_string(SIGKILL)},
     };
     EXPECT_EQ(*report, expected);
+    EXPECT_FALSE(process.untiedReason()) << process.untiedReason().text();
+}
+
+// Has the kernel refuse close_range to this process and the programs it
+// starts, as an older kernel or a filtering container does; false when this
+// kernel filters no system calls.
+bool refuseCloseRange()
+{
+    sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(ProcessTest, ChildInheritsNoDescriptorWhereTheKernelRefusesCloseRange)
+{
+    constexpr int started = 0, noFilter = 1, notStarted = 2;
+    installChild(workDir());
+    // The filter cannot be lifted again: it goes on a child of the test.
+    const pid_t test = ::fork();
+    if (test == 0) {
+        // Forgotten, not close-on-exec, at the top of a large table.
+        const int top = servicetest::raiseDescriptorLimit();
+        if (::dup2(STDERR_FILENO, top) != top || !refuseCloseRange())
+            ::_exit(noFilter);
+        const auto [process, err] = service::startProcess(programName, {true});
+        if (err || !waitFor([this] { return fs::exists(workDir() / "report.txt"); }))
+            ::_exit(notStarted);
+        process.kill(1);
+        ::_exit(started);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(test, &status, 0), test);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == noFilter)
+        GTEST_SKIP() << "this kernel cannot refuse close_range to a process";
+    ASSERT_EQ(WEXITSTATUS(status), started);
+    const auto report = waitForReport();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->at("other_fds"), "0");
 }
 
 TEST_F(ProcessTest, KillEndsTheChildAtOnceAndFailsOnceItHasEnded)
@@ -154,6 +206,66 @@ TEST_F(ProcessTest, KillEndsTheChildAtOnceAndFailsOnceItHasEnded)
     const auto again = process.kill(1);
     ASSERT_TRUE(again);
     EXPECT_EQ(again.text(), "kill: process already finished");
+}
+
+TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
+{
+    installChild(workDir());
+    {
+        SCOPED_TRACE("the kernel reaps our children itself: waiting for one fails");
+        struct sigaction ignore = {}, old = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGCHLD, &ignore, &old);
+        const auto process = start();
+        const auto report = waitForReport();
+        ASSERT_TRUE(report);
+        ::kill(static_cast<pid_t>(process.pid()), SIGKILL);
+        ASSERT_TRUE(waitUntilGone(process.pid()));
+        // Its id may be handed on from now on: never signalled again.
+        EXPECT_TRUE(waitFor([&] {
+            return process.kill(1).text() == "kill: process already finished";
+        })) << process.kill(1).text();
+        ::sigaction(SIGCHLD, &old, nullptr);
+        fs::remove(workDir() / "report.txt");
+    }
+    {
+        SCOPED_TRACE("no thread can be started to wait for it");
+        const auto refuseThread = [](std::function<void()>) {
+            throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        service::Process process;
+        service::ErrorValue err;
+        ASSERT_NO_THROW(std::tie(process, err) = service::posix::startProcess(
+                                programName, service::SysProcAttr{true}, refuseThread));
+        ASSERT_FALSE(err) << err.text();
+        const auto report = waitForReport();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->at("pid"), std::to_string(process.pid()));
+        const auto killed = process.kill(1);
+        EXPECT_FALSE(killed) << killed.text();
+        // Unreaped, it keeps its id until we reap it here.
+        siginfo_t ended{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(process.pid()), &ended, WEXITED), 0);
+        EXPECT_EQ(ended.si_status, SIGKILL);
+    }
+}
+
+TEST_F(ProcessTest, StartFromAnotherThreadThanTheMainOneFailsAndStartsNothing)
+{
+    installChild(workDir());
+    std::pair<service::Process, service::ErrorValue> started;
+    std::thread([&] { started = service::startProcess(programName, {true}); }).join();
+
+    ASSERT_TRUE(started.second);
+    EXPECT_EQ(started.second.text(),
+              std::string("exec: \"") + programName
+                      + "\": not started: only the main thread may start it, since the program "
+                        "ends when the thread that started it does");
+    EXPECT_EQ(started.first.pid(), 0);
+    siginfo_t child{};
+    EXPECT_EQ(::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT), -1) << "a child was started";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(ProcessTest, ChildEndsWhenItsParentIsKilled)

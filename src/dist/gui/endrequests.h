@@ -15,6 +15,11 @@ namespace gui {
 // Call once, on the main thread, before any other thread exists.
 void catchEndRequests();
 
+// Whether a request to end has been caught since catchEndRequests, for the
+// start-up, which runs before the event loop that quitOnEndRequests serves.
+// Safe on any thread.
+bool endRequested();
+
 // Has quit called at each request from now on, and at once for a request
 // already caught. quit may run on any thread and must only ask the event loop
 // to end. Call once, on the GUI thread, once the application object exists.

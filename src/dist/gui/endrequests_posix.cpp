@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -26,9 +27,14 @@ constexpr int readEnd = 1;
 // Requests are read away in chunks of this size; any size would do.
 constexpr std::size_t drainBufferBytes = 16;
 
+// Set by the signal handler, which only a lock-free atomic may be.
+std::atomic<bool> requestCaught{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 extern "C" void onEndSignal(int signal)
 {
     const int savedErrno = errno;
+    requestCaught = true;
     const char byte = static_cast<char>(signal);
     // A full socket already holds a request; the byte is not needed.
     [[maybe_unused]] const auto written = ::write(requestSockets[writeEnd], &byte, 1);
@@ -65,6 +71,11 @@ void catchEndRequests()
         if (!inheritedIgnored(signal))
             ::sigaction(signal, &action, nullptr);
     }
+}
+
+bool endRequested()
+{
+    return requestCaught;
 }
 
 void quitOnEndRequests(std::function<void()> quit)

@@ -69,6 +69,11 @@ void watchSession()
 // start-up ends the process as before.
 void catchEndRequests() { }
 
+bool endRequested()
+{
+    return false;
+}
+
 void quitOnEndRequests(std::function<void()> quit)
 {
     quitRequested = std::move(quit);

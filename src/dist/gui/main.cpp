@@ -42,13 +42,24 @@ void startAndStop(int &argc, char **argv)
     // Started from the main thread, which lives as long as the process: the
     // engine is tied to the thread that starts it and ends with it.
     auto backend = service::NewBackendService(resources.useCases);
-    if (auto err = backend.Run()) {
+    // A request to end that comes while the engine is probed ends the run
+    // there: no interface is built, and the engine is stopped below.
+    backend.stopRequested = gui::endRequested;
+    const auto err = backend.Run();
+    const bool stopped = err.as<service::ProbeStoppedError>() != nullptr;
+    if (backend.untiedReason) {
+        resources.logger.WithError(backend.untiedReason)
+                .Error("The backend service was started without being tied to the application");
+    }
+    if (err && !stopped) {
         resources.logger.WithError(err).Error(
                 "An unknown error occurred while running backend service");
     }
 
-    resources.logger.Info("Starting interface...");
-    gui::newGuiInterface(argc, argv);
+    if (!stopped) {
+        resources.logger.Info("Starting interface...");
+        gui::newGuiInterface(argc, argv);
+    }
 
     // Requests still waiting fail once the engine is ended: from here on
     // they neither log nor change what the window shows.

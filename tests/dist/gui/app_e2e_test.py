@@ -27,6 +27,13 @@ from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK, 
                  check_process_fields, click, is_config, is_main, one_engine_once_shown,
                  parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
 
+# When the cases that stop the probe ask the application to end: after the
+# first probe, long before the budget's end.
+STOP_DURING_PROBE_AFTER_S = 1.0
+# A "backend-service.exe" that never listens: it notes its process id (the
+# same after the exec) and sleeps far beyond any run.
+NEVER_LISTENING_ENGINE = "#!/bin/sh\necho $$ > engine.pid\nexec sleep 600\n"
+ENGINE_PID = "engine.pid"
 # Room for what a tray icon needs beyond the launcher's budget: an engine
 # that accepts and never answers may delay it by about as long as one that
 # refuses, never much longer.
@@ -202,6 +209,78 @@ def case_sigterm_during_startup(args, host):
         check_ordinary_end(run, status, engines)
     finally:
         run.close()
+
+
+def check_stop_during_probe(run, host, started, engine):
+    """SIGTERM about a second after the start, while the launcher still
+    probes the engine: the run ends well before the probe's budget, on the
+    way out of "Sair" without the interface, and nothing of the interface
+    is ever shown."""
+    def nothing_shown():
+        shown = desktop.visible_windows(run.process.pid)
+        check(not shown, f"windows shown during the probe: {shown}")
+
+    while time.monotonic() - started < STOP_DURING_PROBE_AFTER_S:
+        nothing_shown()
+        time.sleep(desktop.POLL_S)
+    run.process.send_signal(signal.SIGTERM)
+    # Well before the probe would have given up.
+    limit = run.args.limits.probe_budget_s / 2
+    while run.process.poll() is None:
+        check(time.monotonic() - started < limit, f"still running {limit:.1f} s after the start")
+        nothing_shown()
+        time.sleep(desktop.POLL_S)
+    check(run.process.returncode == 0, f"exit status {run.process.returncode}")
+    check(run.messages() == [STARTING, STOPPING], f"log messages {run.messages()}")
+    desktop.wait_for("the engine to be terminated", lambda: not desktop.is_running(engine))
+
+
+def case_sigterm_during_probe(args, host):
+    """The engine accepts the probe and never answers it: the stop ends the
+    probe under way."""
+    started = time.monotonic()
+    run = Run(args, engine_script={"GET_CLIENT_STATUS_CMD": {"mode": "silent"}})
+    try:
+        desktop.wait_for("the first probe",
+                         lambda: "GET_CLIENT_STATUS_CMD" in run.request_names())
+        engines = run.engines()
+        check(len(engines) == 1, f"one engine running, found {engines}")
+        check_stop_during_probe(run, host, started, engines[0])
+    finally:
+        run.close()
+
+
+def case_sigterm_before_listening(args, host):
+    """The engine does not listen yet: the stop ends the wait for the next
+    probe."""
+    folder = tempfile.mkdtemp(prefix="trevolin-e2e-engine-")
+    try:
+        engine = os.path.join(folder, ENGINE)
+        with open(engine, "w") as script:
+            script.write(NEVER_LISTENING_ENGINE)
+        os.chmod(engine, stat.S_IRWXU)
+        started = time.monotonic()
+        run = Run(argparse.Namespace(**dict(vars(args), engine=engine)))
+        try:
+            pid = desktop.wait_for("the engine's process id",
+                                   lambda: read_pid(run.path(ENGINE_PID)))
+            check_stop_during_probe(run, host, started, pid)
+        finally:
+            if (pid := read_pid(run.path(ENGINE_PID))) and desktop.is_running(pid):
+                os.kill(pid, signal.SIGKILL)
+            run.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def read_pid(path):
+    """The process id a file holds once it is complete, else None."""
+    try:
+        with open(path) as file:
+            text = file.read()
+    except FileNotFoundError:
+        return None
+    return int(text) if text.endswith("\n") else None
 
 
 def check_silent_run(run, host, first_messages, once_shown=lambda: None):
@@ -557,6 +636,8 @@ CASES = {
     "sighup": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGHUP)),
     "sigkill": case_sigkill,
     "sigterm_during_startup": case_sigterm_during_startup,
+    "sigterm_during_probe": case_sigterm_during_probe,
+    "sigterm_before_listening": case_sigterm_before_listening,
     "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,
