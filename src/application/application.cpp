@@ -18,13 +18,14 @@ using impl::structlog::Fields;
 // The one shape of a use case: what the exchange returned when it succeeded;
 // otherwise one error entry with the use case's message, the error and the use
 // case's fields, then the use case's fallback, made from the reply as far as
-// it was decoded and the error.
-// Once the stop has begun, the entry is left out.
+// it was decoded and the error. Once the stop has begun, the entry is left
+// out.
 template<class Reply, class Fallback>
 Answer<Reply> answerOrFallback(const App &app, std::pair<Reply, ErrorValue> result,
                                const char *message, const Fields &fields, Fallback fallback)
 {
-    auto &[reply, err] = result;
+    Reply &reply = result.first;
+    const ErrorValue &err = result.second;
     if (!err)
         return {std::move(reply), true};
     app.shutdown->unlessBegun([&] { app.logger.WithFields(fields).WithError(err).Error(message); });
