@@ -163,16 +163,6 @@ public:
     // engine answered to newer requests.
     void apply(const Unit &unit);
 
-    // Which account properties writeAccount writes: all four, or the two a
-    // status tick refreshes.
-    enum class AccountScope { whole, session };
-
-    // Writes the account properties from the engine's client information:
-    // userEmail, hostName, webDetailLink, isAuthenticated for the whole
-    // account; isAuthenticated, webDetailLink for the session.
-    void writeAccount(const client::commands::clientinfo::Response &info,
-                      AccountScope scope = AccountScope::whole);
-
     // Called on the status poller's worker with the tick's reply: has the GUI
     // thread emit the two status signals, then fetches the client information
     // and has the GUI thread refresh isAuthenticated and webDetailLink (or,
@@ -252,6 +242,16 @@ private:
 
     template<class T, class Signal>
     void store(T &member, const T &value, Signal changed, Property property);
+
+    // Which account properties writeAccount writes: all four, or the two a
+    // status tick refreshes.
+    enum class AccountScope { whole, session };
+
+    // Writes the account properties from the engine's client information:
+    // userEmail, hostName, webDetailLink, isAuthenticated for the whole
+    // account; isAuthenticated, webDetailLink for the session.
+    void writeAccount(const client::commands::clientinfo::Response &info,
+                      AccountScope scope = AccountScope::whole);
     void writeInitialLoad(const client::commands::clientinfo::Response &info);
 
     bool m_isAuthenticated = false;

@@ -542,10 +542,10 @@ def startup_answer(delay):
     seconds late, or never (delay None); every later request of the client
     information is a status tick's and is answered at once."""
     def case(args, host):
-        limits = args.limits
-        startup = ({"mode": "silent"} if delay is None
-                   else {"reply": CONFIGURED_INFO, "delay_ms": int(delay(limits) * 1000)})
-        case_startup_answer(args, host, startup, delay and delay(limits))
+        after_s = None if delay is None else delay(args.limits)
+        startup = ({"mode": "silent"} if after_s is None
+                   else {"reply": CONFIGURED_INFO, "delay_ms": int(after_s * 1000)})
+        case_startup_answer(args, host, startup, after_s)
     return case
 
 
