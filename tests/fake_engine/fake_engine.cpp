@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -106,6 +108,7 @@ struct FakeEngine::Impl
     std::string defaultReply(const std::string &name, const json &request);
     void record(const std::string &line);
     void clientClosed();
+    void hold(const std::string &name, std::function<void()> go);
 
     Options options;
     asio::io_context io;
@@ -122,6 +125,10 @@ struct FakeEngine::Impl
     EngineState state;
     std::vector<std::string> requests;
     std::size_t clientCloses = 0;
+    // Per command, the held requests waiting for their release, oldest
+    // first, and the releases that came before any request was held.
+    std::map<std::string, std::deque<std::function<void()>>> held;
+    std::map<std::string, std::size_t> earlyReleases;
 };
 
 class FakeEngine::Impl::Session : public std::enable_shared_from_this<Session>
@@ -159,7 +166,16 @@ private:
         m_action = m_engine.scriptedAction(name).value_or(Action{.defaultReply = true});
         if (m_action.defaultReply)
             m_action.reply = m_engine.defaultReply(name, request);
+        if (m_action.held)
+            m_engine.hold(name, [self = shared_from_this()] {
+                asio::post(self->m_socket.get_executor(), [self] { self->wait(); });
+            });
+        else
+            wait();
+    }
 
+    void wait()
+    {
         m_timer.expires_after(m_action.delay);
         m_timer.async_wait([self = shared_from_this()](std::error_code error) {
             if (!error)
@@ -367,6 +383,19 @@ void FakeEngine::Impl::record(const std::string &line)
     changed.notify_all();
 }
 
+void FakeEngine::Impl::hold(const std::string &name, std::function<void()> go)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (earlyReleases[name] == 0) {
+            held[name].push_back(std::move(go));
+            return;
+        }
+        --earlyReleases[name];
+    }
+    go();
+}
+
 void FakeEngine::Impl::clientClosed()
 {
     {
@@ -417,6 +446,23 @@ void FakeEngine::clearActions()
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->actions.clear();
+    m_impl->earlyReleases.clear();
+}
+
+void FakeEngine::release(const std::string &commandName)
+{
+    std::function<void()> go;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        auto &waiting = m_impl->held[commandName];
+        if (waiting.empty()) {
+            ++m_impl->earlyReleases[commandName];
+            return;
+        }
+        go = std::move(waiting.front());
+        waiting.pop_front();
+    }
+    go();
 }
 
 std::vector<std::string> FakeEngine::requests() const

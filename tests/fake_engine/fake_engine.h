@@ -40,6 +40,9 @@ struct Action
     // Sends what the engine would without a script in place of reply (a
     // script's action that names no reply).
     bool defaultReply = false;
+    // Waits, before its delay, until the test releases it (FakeEngine::release):
+    // in-process only, so that a test orders answers exactly.
+    bool held = false;
 
     // An action from its script form (see README.md); nullopt when malformed.
     static std::optional<Action> fromJson(const nlohmann::json &json);
@@ -94,6 +97,9 @@ public:
     void setReply(const std::string &commandName, std::string reply);
     // Drops every scripted action: all commands get their default replies again.
     void clearActions();
+    // Lets the oldest held request of the command go on to its answer; a
+    // release that comes before the request is kept for it.
+    void release(const std::string &commandName);
 
     // Every request line received so far, exactly as received ("\r\n" included).
     std::vector<std::string> requests() const;
