@@ -155,7 +155,12 @@ void App::UpdateConfigTourStatus() const
 
 commands::checkuploadfolders::Response App::CheckUploadFolders() const
 {
-    return resultOrFallback(*this, doCheckUploadFolders(),
+    return FetchCheckedUploadFolders().reply;
+}
+
+Answer<commands::checkuploadfolders::Response> App::FetchCheckedUploadFolders() const
+{
+    return answerOrFallback(*this, doCheckUploadFolders(),
                             "An error occurred while checking upload folders", {},
                             asDecoded<commands::checkuploadfolders::Response>);
 }

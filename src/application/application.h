@@ -111,6 +111,8 @@ struct App
     void UpdateMainTourStatus() const;
     void UpdateConfigTourStatus() const;
     commands::checkuploadfolders::Response CheckUploadFolders() const;
+    // CheckUploadFolders, telling the engine's answer from the fallback.
+    Answer<commands::checkuploadfolders::Response> FetchCheckedUploadFolders() const;
 
     // A copy whose exchanges each end within deadline, connect included.
     App WithDeadline(std::chrono::milliseconds deadline) const;

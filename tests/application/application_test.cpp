@@ -442,12 +442,17 @@ TEST_F(AppTest, ClientInformationAndFolderCheckReturnWhatWasDecoded)
             hook->clear();
             EXPECT_EQ(app.GetClientInformation(), fetched.reply);
         } else {
-            const auto check = app.CheckUploadFolders();
+            const auto fetched = app.FetchCheckedUploadFolders();
+            const auto &check = fetched.reply;
             const std::vector<Folder> expected = c.reply == noEngine
                     ? std::vector<Folder>{}
                     : std::vector<Folder>{{"", "C:/a"}};
             EXPECT_EQ(check.Folders, expected);
             EXPECT_EQ(check.Error.has_value(), c.reply.find("\"Error\"") != std::string::npos);
+            // Even an empty error makes the check's reply a failure, not an answer.
+            EXPECT_EQ(fetched.answered, c.message.empty());
+            hook->clear();
+            EXPECT_EQ(app.CheckUploadFolders().Folders, check.Folders);
         }
         if (c.message.empty()) {
             expectNoEntry();

@@ -36,6 +36,32 @@ void quitInterface()
             QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
+// A change's result is ranked from its answer, or its failure, not from its
+// sending: a read the engine answered meanwhile may carry the state from
+// before the change. Only an accepted change writes, so its writes are the
+// engine's answer.
+Origin changeAnswered()
+{
+    return Origin(takeRequestTicket(), true);
+}
+
+// The user declined, finished or left the tour: the flag is the user's own
+// and turns true at once, whatever the engine then answers, so that a screen
+// opened meanwhile does not invite again. It is written again when the
+// request comes back, ranked from then like any change.
+void markTourViewed(QmlBridge &bridge, void (QmlBridge::*setViewed)(bool, const Origin &),
+                    std::function<void()> update)
+{
+    (bridge.*setViewed)(true, changeAnswered());
+    runOffGuiThread(bridge, [setViewed, update = std::move(update)] {
+        update();
+        const Origin from = changeAnswered();
+        return [setViewed, from](QmlBridge &b) {
+            (b.*setViewed)(true, from);
+        };
+    });
+}
+
 void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
 {
     const auto status = resources.useCases.GetClientStatus();
@@ -84,79 +110,84 @@ void connectSlotHandlers(QmlBridge &bridge)
                             = resources.useCases.Authenticate(email, std::exchange(password, {}));
                     const RequestTicket request = takeRequestTicket();
                     const auto info = resources.useCases.FetchClientInformation();
-                    return Unit(request, [login, info](QmlBridge &b) {
-                        b.writeClientInformation(info, QmlBridge::InfoRequest::login);
+                    return [login, info, request](QmlBridge &b) {
+                        b.writeClientInformation(info, request, QmlBridge::InfoRequest::login);
                         Q_EMIT b.authenticateSignal(login.Success, shownText(login.Message));
-                    });
+                    };
                 });
     });
+    // A change the engine refused, or never answered, writes nothing: the
+    // folders stay what the engine still holds.
     bridge.ConnectLogout([&bridge] {
         runOffGuiThread(bridge, [] {
-            const RequestTicket request = takeRequestTicket();
             const auto result = resources.useCases.Logout();
-            return Unit(request, [result](QmlBridge &b) {
-                b.setDownloadFolderPath(QString());
-                b.setUploadFolderPaths(QStringList());
+            const Origin from = changeAnswered();
+            return [result, from](QmlBridge &b) {
+                if (result.Success) {
+                    b.setDownloadFolderPath(QString(), from);
+                    b.setUploadFolderPaths(QStringList(), from);
+                }
                 Q_EMIT b.logoutSignal(result.Success, shownText(result.Code));
-            });
+            };
         });
     });
     bridge.ConnectSaveConfigs([&bridge](QStringList uploadFolder, QString downloadFolder) {
         runOffGuiThread(bridge, [uploads = formatFolderPaths(uploadFolder), downloadFolder] {
-            const RequestTicket request = takeRequestTicket();
             const auto result
                     = resources.useCases.SaveConfigs(toStd(uploads), downloadFolder.toStdString());
-            return Unit(request, [uploads, downloadFolder, result](QmlBridge &b) {
-                b.setDownloadFolderPath(downloadFolder);
-                b.setUploadFolderPaths(uploads);
+            const Origin from = changeAnswered();
+            return [uploads, downloadFolder, result, from](QmlBridge &b) {
+                if (result.Success) {
+                    b.setDownloadFolderPath(downloadFolder, from);
+                    b.setUploadFolderPaths(uploads, from);
+                }
                 Q_EMIT b.saveConfigsSignal(result.Success, shownText(result.Code));
-            });
+            };
         });
     });
     bridge.ConnectValidateUploadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateUploadFolder(path.toStdString());
-            return Unit(noRequest, [path, result](QmlBridge &b) {
+            return [path, result](QmlBridge &b) {
                 Q_EMIT b.validateUploadFolderSignal(result.Success, shownText(result.Code), path);
-            });
+            };
         });
     });
     bridge.ConnectValidateDownloadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateDownloadFolder(path.toStdString());
-            return Unit(noRequest, [path, result](QmlBridge &b) {
+            return [path, result](QmlBridge &b) {
                 Q_EMIT b.validateDownloadFolderSignal(result.Success, shownText(result.Code), path);
-            });
+            };
         });
     });
     bridge.ConnectSetMainTourIsViewed([&bridge] {
-        runOffGuiThread(bridge, [] {
-            const RequestTicket request = takeRequestTicket();
-            resources.useCases.UpdateMainTourStatus();
-            return Unit(request, [](QmlBridge &b) { b.setIsMainTourViewed(true); });
-        });
+        markTourViewed(bridge, &QmlBridge::setIsMainTourViewed,
+                       [] { resources.useCases.UpdateMainTourStatus(); });
     });
     bridge.ConnectSetConfigTourIsViewed([&bridge] {
-        runOffGuiThread(bridge, [] {
-            const RequestTicket request = takeRequestTicket();
-            resources.useCases.UpdateConfigTourStatus();
-            return Unit(request, [](QmlBridge &b) { b.setIsConfigTourViewed(true); });
-        });
+        markTourViewed(bridge, &QmlBridge::setIsConfigTourViewed,
+                       [] { resources.useCases.UpdateConfigTourStatus(); });
     });
     bridge.ConnectCheckUploadFolders([&bridge] {
         runOffGuiThread(bridge, [] {
             const RequestTicket request = takeRequestTicket();
-            const auto result = resources.useCases.CheckUploadFolders();
+            const auto result = resources.useCases.FetchCheckedUploadFolders();
+            // A check that failed, or that the engine answered with an error,
+            // brought no list: the one published stays.
+            if (!result.answered)
+                return Unit([](QmlBridge &) {});
             std::vector<Folder> healthy;
             std::vector<Folder> coded;
-            for (const auto &folder : result.Folders) {
+            for (const auto &folder : result.reply.Folders) {
                 healthy.push_back({{}, folder.Path});
                 coded.push_back({folder.Code, folder.Path});
             }
-            return Unit(request, [healthy, coded](QmlBridge &b) {
+            const Origin from(request, true);
+            return Unit([healthy, coded, from](QmlBridge &b) {
                 // Emptied codes first, so a lasting folder error is announced anew.
-                b.setUploadFolders(healthy);
-                b.setUploadFolders(coded);
+                b.setUploadFolders(healthy, from);
+                b.setUploadFolders(coded, from);
             });
         });
     });

@@ -39,25 +39,16 @@ QString folderListJson(const std::vector<Folder> &folders)
     return fromStd(json);
 }
 
-std::atomic<RequestTicket> lastRequestTicket{noRequest};
+std::atomic<RequestTicket> lastRequestTicket{0};
+std::atomic<int> unitsUnderWay{0};
 
-// Sets a value for the time of one scope.
-template<class T>
-class ScopedValue
+// On the GUI thread: a bridge gone meanwhile gets nothing, and once the
+// process has begun to stop nothing is applied.
+void applyNow(const QPointer<QmlBridge> &bridge, const Unit &unit)
 {
-public:
-    ScopedValue(T &variable, T value)
-        : m_variable(variable)
-        , m_saved(std::exchange(variable, std::move(value)))
-    { }
-    ~ScopedValue() { m_variable = std::move(m_saved); }
-    ScopedValue(const ScopedValue &) = delete;
-    ScopedValue &operator=(const ScopedValue &) = delete;
-
-private:
-    T &m_variable;
-    T m_saved;
-};
+    if (bridge && !resources.useCases.shutdown->Begun())
+        bridge->apply(unit);
+}
 
 template<class Handler, class... Args>
 void relay(const Handler &handler, Args &&...args)
@@ -100,19 +91,20 @@ void QmlBridge::init()
     runOffGuiThread(*this, [] {
         const RequestTicket request = takeRequestTicket();
         auto info = resources.useCases.FetchClientInformation();
-        return Unit(request, [info = std::move(info)](QmlBridge &b) {
-            b.writeClientInformation(info, InfoRequest::initialLoad);
-        });
+        return [info = std::move(info), request](QmlBridge &b) {
+            b.writeClientInformation(info, request, InfoRequest::initialLoad);
+        };
     });
 }
 
 void QmlBridge::writeClientInformation(
-        const application::Answer<client::commands::clientinfo::Response> &result, InfoRequest from)
+        const application::Answer<client::commands::clientinfo::Response> &result,
+        RequestTicket request, InfoRequest from)
 {
-    const ScopedValue answer(m_applyingAnswer, result.answered);
+    const Origin origin(request, result.answered);
     if (result.answered && !m_initialLoadAnswered) {
         m_initialLoadAnswered = true;
-        writeInitialLoad(result.reply);
+        writeInitialLoad(result.reply, origin);
         return;
     }
     switch (from) {
@@ -120,48 +112,53 @@ void QmlBridge::writeClientInformation(
         // An answer that came first is the initial load; this request's
         // fallback, or its late answer, has nothing to add.
         if (!m_initialLoadAnswered)
-            writeInitialLoad(result.reply);
+            writeInitialLoad(result.reply, origin);
         return;
     case InfoRequest::statusTick:
-        writeAccount(result.reply, AccountScope::session);
+        writeAccount(result.reply, origin, AccountScope::session);
         return;
     case InfoRequest::login:
-        writeAccount(result.reply);
-        setMacAddress(shownText(resources.mac));
+        writeAccount(result.reply, origin);
+        write(Property::macAddress, &QmlBridge::setMacAddress, shownText(resources.mac), origin);
         return;
     }
 }
 
-void QmlBridge::writeInitialLoad(const client::commands::clientinfo::Response &info)
+void QmlBridge::writeInitialLoad(const client::commands::clientinfo::Response &info,
+                                 const Origin &from)
 {
-    writeAccount(info);
+    writeAccount(info, from);
     // Whole: the configuration screen sends it back on "Salvar".
-    setDownloadFolderPath(fromStd(info.DownloadFolder));
-    setLogsPath(QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
-    setIsMainTourViewed(info.IsMainTourViewed);
-    setIsConfigTourViewed(info.IsConfigTourViewed);
-    setMacAddress(shownText(resources.mac));
-    setUploadFolderPaths(fromStd(info.UploadFolders));
+    setDownloadFolderPath(fromStd(info.DownloadFolder), from);
+    write(Property::logsPath, &QmlBridge::setLogsPath,
+          QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath), from);
+    setIsMainTourViewed(info.IsMainTourViewed, from);
+    setIsConfigTourViewed(info.IsConfigTourViewed, from);
+    write(Property::macAddress, &QmlBridge::setMacAddress, shownText(resources.mac), from);
+    setUploadFolderPaths(fromStd(info.UploadFolders), from);
     setIsLoaded(true);
 }
 
 void QmlBridge::apply(const Unit &unit)
 {
-    const ScopedValue applying(m_applying, unit.request);
-    unit.apply(*this);
+    unit(*this);
 }
 
-void QmlBridge::writeAccount(const client::commands::clientinfo::Response &info, AccountScope scope)
+void QmlBridge::writeAccount(const client::commands::clientinfo::Response &info, const Origin &from,
+                             AccountScope scope)
 {
     if (scope == AccountScope::session) {
-        setIsAuthenticated(info.IsAuthenticated);
-        setWebDetailLink(shownText(info.ClientWebDetailLink));
+        write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated,
+              from);
+        write(Property::webDetailLink, &QmlBridge::setWebDetailLink,
+              shownText(info.ClientWebDetailLink), from);
         return;
     }
-    setUserEmail(shownText(info.UserEmail));
-    setHostName(shownText(info.ClientHostname));
-    setWebDetailLink(shownText(info.ClientWebDetailLink));
-    setIsAuthenticated(info.IsAuthenticated);
+    write(Property::userEmail, &QmlBridge::setUserEmail, shownText(info.UserEmail), from);
+    write(Property::hostName, &QmlBridge::setHostName, shownText(info.ClientHostname), from);
+    write(Property::webDetailLink, &QmlBridge::setWebDetailLink,
+          shownText(info.ClientWebDetailLink), from);
+    write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated, from);
 }
 
 void QmlBridge::setUploadFolderPaths(const QStringList &paths)
@@ -178,41 +175,78 @@ void QmlBridge::setUploadFolders(const std::vector<Folder> &folders)
     setUploadFolderPaths(folderListJson(folders));
 }
 
+void QmlBridge::setUploadFolderPaths(const QStringList &paths, const Origin &from)
+{
+    if (admits(Property::uploadFolderPaths, from))
+        setUploadFolderPaths(paths);
+}
+
+void QmlBridge::setUploadFolders(const std::vector<Folder> &folders, const Origin &from)
+{
+    if (admits(Property::uploadFolderPaths, from))
+        setUploadFolders(folders);
+}
+
+void QmlBridge::setDownloadFolderPath(const QString &downloadFolderPath, const Origin &from)
+{
+    write(Property::downloadFolderPath, &QmlBridge::setDownloadFolderPath, downloadFolderPath,
+          from);
+}
+
+void QmlBridge::setIsMainTourViewed(bool isMainTourViewed, const Origin &from)
+{
+    write(Property::isMainTourViewed, &QmlBridge::setIsMainTourViewed, isMainTourViewed, from);
+}
+
+void QmlBridge::setIsConfigTourViewed(bool isConfigTourViewed, const Origin &from)
+{
+    write(Property::isConfigTourViewed, &QmlBridge::setIsConfigTourViewed, isConfigTourViewed,
+          from);
+}
+
 void QmlBridge::syncStatus(const client::commands::clientstatus::Response &status)
 {
     const QPointer<QmlBridge> bridge(this);
-    applyOnGuiThread(
-            bridge,
-            Unit(noRequest, [upload = status.Upload, download = status.Download](QmlBridge &b) {
-                Q_EMIT b.uploadStatusSignal(
-                        shownText(upload.ProcessingStatus), narrowCount(upload.TotalSent),
-                        narrowCount(upload.TotalDocuments), upload.HasDocumentError);
-                Q_EMIT b.downloadStatusSignal(shownText(download.ProcessingStatus),
-                                              narrowCount(download.TotalDownloaded));
-            }));
+    applyOnGuiThread(bridge, [upload = status.Upload, download = status.Download](QmlBridge &b) {
+        Q_EMIT b.uploadStatusSignal(shownText(upload.ProcessingStatus),
+                                    narrowCount(upload.TotalSent),
+                                    narrowCount(upload.TotalDocuments), upload.HasDocumentError);
+        Q_EMIT b.downloadStatusSignal(shownText(download.ProcessingStatus),
+                                      narrowCount(download.TotalDownloaded));
+    });
     const RequestTicket request = takeRequestTicket();
     auto info = resources.useCases.FetchClientInformation();
-    applyOnGuiThread(bridge, Unit(request, [info = std::move(info)](QmlBridge &b) {
-                         b.writeClientInformation(info, InfoRequest::statusTick);
-                     }));
+    applyOnGuiThread(bridge, [info = std::move(info), request](QmlBridge &b) {
+        b.writeClientInformation(info, request, InfoRequest::statusTick);
+    });
 }
 
-// Outside apply the write is plain. Within it, the engine's answer to a newer
-// request stands against every older result, and a fallback is written only
-// when nothing newer wrote the property: an answer still replaces the
-// fallback of a newer request, a fallback never replaces an answer.
-template<class T, class Signal>
-void QmlBridge::store(T &member, const T &value, Signal changed, Property property)
+// Per property, a result's write stands against every older result, and
+// against a newer one unless the engine answered that one: an answer replaces
+// the fallback of a newer request, while a fallback gives way to whatever a
+// newer request wrote. A newer fallback does replace an older answer.
+bool QmlBridge::admits(Property property, const Origin &from)
 {
-    if (m_applying != noRequest) {
-        const auto index = static_cast<std::size_t>(property);
-        if (m_answeredBy[index] > m_applying
-            || (!m_applyingAnswer && m_writtenBy[index] > m_applying))
-            return;
-        m_writtenBy[index] = std::max(m_writtenBy[index], m_applying);
-        if (m_applyingAnswer)
-            m_answeredBy[index] = m_applying;
-    }
+    const auto index = static_cast<std::size_t>(property);
+    if (m_answeredBy[index] > from.request || (!from.answered && m_writtenBy[index] > from.request))
+        return false;
+    m_writtenBy[index] = std::max(m_writtenBy[index], from.request);
+    if (from.answered)
+        m_answeredBy[index] = from.request;
+    return true;
+}
+
+template<class Value>
+void QmlBridge::write(Property property, void (QmlBridge::*set)(Value),
+                      std::type_identity_t<Value> value, const Origin &from)
+{
+    if (admits(property, from))
+        (this->*set)(value);
+}
+
+template<class T, class Signal>
+void QmlBridge::store(T &member, const T &value, Signal changed)
+{
     if (member == value)
         return;
     member = value;
@@ -221,58 +255,52 @@ void QmlBridge::store(T &member, const T &value, Signal changed, Property proper
 
 void QmlBridge::setIsAuthenticated(bool isAuthenticated)
 {
-    store(m_isAuthenticated, isAuthenticated, &QmlBridge::isAuthenticatedChanged,
-          Property::isAuthenticated);
+    store(m_isAuthenticated, isAuthenticated, &QmlBridge::isAuthenticatedChanged);
 }
 
 void QmlBridge::setUploadFolderPaths(const QString &uploadFolderPaths)
 {
-    store(m_uploadFolderPaths, uploadFolderPaths, &QmlBridge::uploadFolderPathsChanged,
-          Property::uploadFolderPaths);
+    store(m_uploadFolderPaths, uploadFolderPaths, &QmlBridge::uploadFolderPathsChanged);
 }
 
 void QmlBridge::setDownloadFolderPath(const QString &downloadFolderPath)
 {
-    store(m_downloadFolderPath, downloadFolderPath, &QmlBridge::downloadFolderPathChanged,
-          Property::downloadFolderPath);
+    store(m_downloadFolderPath, downloadFolderPath, &QmlBridge::downloadFolderPathChanged);
 }
 
 void QmlBridge::setHostName(const QString &hostName)
 {
-    store(m_hostName, hostName, &QmlBridge::hostNameChanged, Property::hostName);
+    store(m_hostName, hostName, &QmlBridge::hostNameChanged);
 }
 
 void QmlBridge::setUserEmail(const QString &userEmail)
 {
-    store(m_userEmail, userEmail, &QmlBridge::userEmailChanged, Property::userEmail);
+    store(m_userEmail, userEmail, &QmlBridge::userEmailChanged);
 }
 
 void QmlBridge::setWebDetailLink(const QString &webDetailLink)
 {
-    store(m_webDetailLink, webDetailLink, &QmlBridge::webDetailLinkChanged,
-          Property::webDetailLink);
+    store(m_webDetailLink, webDetailLink, &QmlBridge::webDetailLinkChanged);
 }
 
 void QmlBridge::setLogsPath(const QString &logsPath)
 {
-    store(m_logsPath, logsPath, &QmlBridge::logsPathChanged, Property::logsPath);
+    store(m_logsPath, logsPath, &QmlBridge::logsPathChanged);
 }
 
 void QmlBridge::setMacAddress(const QString &macAddress)
 {
-    store(m_macAddress, macAddress, &QmlBridge::macAddressChanged, Property::macAddress);
+    store(m_macAddress, macAddress, &QmlBridge::macAddressChanged);
 }
 
 void QmlBridge::setIsMainTourViewed(bool isMainTourViewed)
 {
-    store(m_isMainTourViewed, isMainTourViewed, &QmlBridge::isMainTourViewedChanged,
-          Property::isMainTourViewed);
+    store(m_isMainTourViewed, isMainTourViewed, &QmlBridge::isMainTourViewedChanged);
 }
 
 void QmlBridge::setIsConfigTourViewed(bool isConfigTourViewed)
 {
-    store(m_isConfigTourViewed, isConfigTourViewed, &QmlBridge::isConfigTourViewedChanged,
-          Property::isConfigTourViewed);
+    store(m_isConfigTourViewed, isConfigTourViewed, &QmlBridge::isConfigTourViewedChanged);
 }
 
 void QmlBridge::setIsLoaded(bool isLoaded)
@@ -281,7 +309,6 @@ void QmlBridge::setIsLoaded(bool isLoaded)
         return;
     m_isLoaded = isLoaded;
     Q_EMIT isLoadedChanged(m_isLoaded);
-    ;
 }
 
 void QmlBridge::ConnectAuthenticate(AuthenticateHandler handler)
@@ -374,18 +401,27 @@ void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit)
 {
     QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [bridge, unit = std::move(unit)] {
-                if (bridge && !resources.useCases.shutdown->Begun())
-                    bridge->apply(unit);
-            },
-            Qt::QueuedConnection);
+            [bridge, unit = std::move(unit)] { applyNow(bridge, unit); }, Qt::QueuedConnection);
 }
 
 void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work)
 {
+    unitsUnderWay.fetch_add(1);
     std::thread([bridge = QPointer<QmlBridge>(&bridge), work = std::move(work)] {
-        applyOnGuiThread(bridge, work());
+        Unit unit = work();
+        QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [bridge, unit = std::move(unit)] {
+                    applyNow(bridge, unit);
+                    unitsUnderWay.fetch_sub(1);
+                },
+                Qt::QueuedConnection);
     }).detach();
+}
+
+int resultsUnderWay()
+{
+    return unitsUnderWay.load();
 }
 
 } // namespace gui

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace application {
@@ -26,27 +27,33 @@ namespace gui {
 struct Folder;
 class QmlBridge;
 
-// Numbers the requests whose results the bridge applies, in the order they
-// were sent: results may arrive in any order, and the newest request wins.
+// Numbers the requests whose results the bridge applies, so that results
+// arriving in any order leave what the engine answered last. The engine
+// serves requests side by side, so a read answered before a change may carry
+// the state from before it: a read (client information, the folder check)
+// takes its ticket when it is sent, a change (logout, saving, a tour) when
+// its answer or its failure comes back.
 using RequestTicket = std::uint64_t;
-// Carried by work that writes no property on a request's behalf.
-inline constexpr RequestTicket noRequest = 0;
-// The ticket of a request about to be sent; callable from any thread.
+// The next ticket; callable from any thread.
 RequestTicket takeRequestTicket();
 
-// One step of work for the GUI thread on the bridge: the result of the
-// request with the given ticket, applied in one step.
-struct Unit
+// Where a result's property writes come from: the request they are made on
+// behalf of, and whether the engine answered it (a fallback made from a
+// failed exchange is no answer).
+struct Origin
 {
-    template<class Apply>
-    Unit(RequestTicket request, Apply apply)
+    Origin(RequestTicket request, bool answered)
         : request(request)
-        , apply(std::move(apply))
+        , answered(answered)
     { }
 
     RequestTicket request;
-    std::function<void(QmlBridge &)> apply;
+    bool answered;
 };
+
+// One step of work for the GUI thread on the bridge, applied in one step.
+// Each property write it makes for a request carries that request's Origin.
+using Unit = std::function<void(QmlBridge &)>;
 
 // The one object through which QML and the shell meet: account, machine and
 // configuration values that QML follows, the outcomes of user actions, and
@@ -61,8 +68,9 @@ struct Unit
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
 // written. The results of requests are applied through apply, in whatever
-// order they arrive: a property keeps what the engine answered to a newer
-// request, and only an answer, never a fallback, counts as one.
+// order they arrive, and each of their writes names its Origin: a property
+// keeps what the engine answered to a newer request, and only an answer,
+// never a fallback, counts as one.
 class QmlBridge : public QObject
 {
     Q_OBJECT
@@ -140,6 +148,16 @@ public:
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
 
+    // The writes a request's result makes: each is left out when the engine
+    // answered a newer request, and, for a fallback, when any newer result
+    // wrote the property. A write without an Origin is neither ranked nor
+    // ranks.
+    void setUploadFolderPaths(const QStringList &paths, const Origin &from);
+    void setUploadFolders(const std::vector<Folder> &folders, const Origin &from);
+    void setDownloadFolderPath(const QString &downloadFolderPath, const Origin &from);
+    void setIsMainTourViewed(bool isMainTourViewed, const Origin &from);
+    void setIsConfigTourViewed(bool isConfigTourViewed, const Origin &from);
+
     // The initial load of the construction. Writes macAddress from the
     // start-up record at once, so the window's analytics session has its
     // client id from the start; then fetches the client information on a
@@ -152,15 +170,14 @@ public:
     // answer after it is still the initial load.
     void init();
 
-    // Applies the client information one request got, as the request it
-    // answers writes it (see init; a status tick refreshes the session, a
-    // login the whole account and macAddress). Called within apply.
+    // Applies the client information the request with this ticket got, as
+    // that request writes it (see init; a status tick refreshes the session,
+    // a login the whole account and macAddress).
     void writeClientInformation(
             const application::Answer<client::commands::clientinfo::Response> &result,
-            InfoRequest from);
+            RequestTicket request, InfoRequest from);
 
-    // Applies a worker's unit in one step; its writes give way to what the
-    // engine answered to newer requests.
+    // Applies a worker's unit in one step.
     void apply(const Unit &unit);
 
     // Called on the status poller's worker with the tick's reply: has the GUI
@@ -241,7 +258,13 @@ private:
     };
 
     template<class T, class Signal>
-    void store(T &member, const T &value, Signal changed, Property property);
+    void store(T &member, const T &value, Signal changed);
+    // Whether a write from `from` stands against what newer results wrote;
+    // when it does, the property counts as written by it.
+    bool admits(Property property, const Origin &from);
+    template<class Value>
+    void write(Property property, void (QmlBridge::*set)(Value), std::type_identity_t<Value> value,
+               const Origin &from);
 
     // Which account properties writeAccount writes: all four, or the two a
     // status tick refreshes.
@@ -250,9 +273,9 @@ private:
     // Writes the account properties from the engine's client information:
     // userEmail, hostName, webDetailLink, isAuthenticated for the whole
     // account; isAuthenticated, webDetailLink for the session.
-    void writeAccount(const client::commands::clientinfo::Response &info,
+    void writeAccount(const client::commands::clientinfo::Response &info, const Origin &from,
                       AccountScope scope = AccountScope::whole);
-    void writeInitialLoad(const client::commands::clientinfo::Response &info);
+    void writeInitialLoad(const client::commands::clientinfo::Response &info, const Origin &from);
 
     bool m_isAuthenticated = false;
     QString m_uploadFolderPaths;
@@ -268,10 +291,6 @@ private:
     // Whether an engine's answer, not a fallback, made the initial load.
     bool m_initialLoadAnswered = false;
 
-    // The request whose result is being applied, and whether its writes are
-    // the engine's answer; outside apply, writes are not ordered.
-    RequestTicket m_applying = noRequest;
-    bool m_applyingAnswer = true;
     // Per property, the newest request that wrote it, and the newest whose
     // answer did.
     std::array<RequestTicket, static_cast<std::size_t>(Property::count)> m_writtenBy{};
@@ -296,5 +315,10 @@ void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
 // Runs work on a worker of its own; the unit work returns is then applied on
 // the GUI thread. Any number of these run at once. Called on the GUI thread.
 void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work);
+
+// How many units of runOffGuiThread's workers have yet to reach the GUI
+// thread (to be applied, or dropped there). Tests wait for it to fall before
+// they look at what a result changed, or left alone.
+int resultsUnderWay();
 
 } // namespace gui

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -254,7 +255,12 @@ private Q_SLOTS:
     void loginAnswerAfterTheStartUpFallbackIsTheInitialLoad();
     void resultsArrivingOutOfOrderLeaveTheNewestAnswer_data();
     void resultsArrivingOutOfOrderLeaveTheNewestAnswer();
-    void folderCheckSentBeforeASaveLeavesTheSavedFolders();
+    void theLaterOfAReadsSendingAndAChangesAnswerStands_data();
+    void theLaterOfAReadsSendingAndAChangesAnswerStands();
+    void aChangeWritesOnlyWhatTheEngineAccepted_data();
+    void aChangeWritesOnlyWhatTheEngineAccepted();
+    void aCheckThatBroughtNothingChangesNothing_data();
+    void aCheckThatBroughtNothingChangesNothing();
     void resultsWaitingWhenTheStopBeginsAreNotApplied();
     void folderListIsPublishedAsCompactJson_data();
     void folderListIsPublishedAsCompactJson();
@@ -292,6 +298,10 @@ private:
     std::unique_ptr<QmlBridge> loadedBridge();
     std::unique_ptr<QmlBridge> connectedBridge();
     void waitForEvents(const Recorder &recorder, int count);
+    // Waits until the engine has received count requests in all.
+    void waitForRequests(std::size_t count);
+    // Waits until at most `left` slot results are still to be applied.
+    void waitForResultsUnderWay(int left);
 
     LogCapture m_log;
     std::unique_ptr<fake_engine::FakeEngine> m_engine;
@@ -330,6 +340,16 @@ std::unique_ptr<QmlBridge> GuiTest::connectedBridge()
 void GuiTest::waitForEvents(const Recorder &recorder, int count)
 {
     QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= count, 10000);
+}
+
+void GuiTest::waitForRequests(std::size_t count)
+{
+    QVERIFY(m_engine->waitForRequests(count, 10s));
+}
+
+void GuiTest::waitForResultsUnderWay(int left)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(gui::resultsUnderWay() <= left, 10000);
 }
 
 void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
@@ -535,8 +555,8 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
         return info;
     };
     auto tick = [](gui::RequestTicket request, auto info) {
-        return gui::Unit(request, [info](QmlBridge &b) {
-            b.writeClientInformation(info, QmlBridge::InfoRequest::statusTick);
+        return gui::Unit([info, request](QmlBridge &b) {
+            b.writeClientInformation(info, request, QmlBridge::InfoRequest::statusTick);
         });
     };
     const auto older = result("older", olderAnswered);
@@ -556,30 +576,207 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
     QCOMPARE(outOfOrder.isAuthenticated(), left == "older" ? olderAnswered : newerAnswered);
 }
 
-// A folder check asked before "Salvar" and answered after it: the list the
-// user saved stays, as does a lasting error's double publication of a check
-// that is the newest.
-void GuiTest::folderCheckSentBeforeASaveLeavesTheSavedFolders()
+// A read (the folder check, or a status tick's client information that makes
+// the initial load) and a change (saving, logging out) under way together,
+// each answered when the engine lets it go. The engine serves them side by
+// side, so a read answered before the change's answer may carry the state
+// from before the change: the change counts from its answer, a read from its
+// sending, and the later of the two stands.
+void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands_data()
 {
-    m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD",
-                        {.reply = R"({"Folders":[{"Code":"NO_READ_PERMISSION","Path":"C:/old"}]})",
-                         .delay = 500ms});
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("stands");
+    const struct
+    {
+        QStringList steps;
+        const char *stands;
+    } orders[] = {
+            {{"read sent", "read answered", "change sent", "change answered"}, "change"},
+            {{"read sent", "change sent", "read answered", "change answered"}, "change"},
+            {{"read sent", "change sent", "change answered", "read answered"}, "change"},
+            {{"change sent", "read sent", "read answered", "change answered"}, "change"},
+            {{"change sent", "read sent", "change answered", "read answered"}, "change"},
+            {{"change sent", "change answered", "read sent", "read answered"}, "read"},
+    };
+    for (const char *read : {"check", "tick"})
+        for (const char *change : {"save", "logout"})
+            for (const auto &order : orders)
+                QTest::addRow("%s, %s: %s", read, change, qPrintable(order.steps.join(", ")))
+                        << read << change << order.steps << order.stands;
+}
+
+void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
+{
+    QFETCH(QString, read);
+    QFETCH(QString, change);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stands);
+    const bool tick = read == "tick";
+    const std::string readCommand = tick ? "GET_CLIENT_INFO_CMD" : "CHECK_UPLOAD_FOLDERS_CMD";
+    const std::string changeCommand = change == "save" ? "SAVE_CONFIGS_CMD" : "LOGOUT_CMD";
+    if (tick) {
+        // The start-up request failed, so the tick's answer is the initial load.
+        m_engine->setActions(readCommand,
+                             {{.mode = Action::Mode::reset},
+                              {.reply = R"({"UploadFolders":["C:/read"],"IsAuthenticated":true})",
+                               .held = true}});
+    } else {
+        m_engine->setAction(
+                readCommand,
+                {.reply = R"({"Folders":[{"Code":"NO_READ_PERMISSION","Path":"C:/read"}]})",
+                 .held = true});
+    }
+    m_engine->setAction(changeCommand,
+                        {.reply = R"({"Success":true,"Code":"NO_ERROR"})", .held = true});
+    const QString readFolders = tick ? R"([{"code":"","path":"C:/read"}])"
+                                     : R"([{"code":"NO_READ_PERMISSION","path":"C:/read"}])";
+    const QString changeFolders = change == "save" ? R"([{"code":"","path":"C:/change"}])" : "null";
+
     const auto bridge = connectedBridge();
+    std::thread tickThread;
+    auto joinTick = qScopeGuard([&] {
+        if (tickThread.joinable()) {
+            m_engine->release(readCommand);
+            tickThread.join();
+        }
+    });
+    int slotResults = 0;
+    for (const QString &step : steps) {
+        const std::size_t requests = m_engine->requests().size();
+        if (step == "change sent") {
+            ++slotResults;
+            if (change == "save")
+                bridge->saveConfigs({"C:/change"}, "E:/change");
+            else
+                bridge->logout();
+            waitForRequests(requests + 1);
+        } else if (step == "read sent") {
+            if (tick) {
+                tickThread = std::thread([&] { bridge->syncStatus({}); });
+            } else {
+                ++slotResults;
+                bridge->checkUploadFolders();
+            }
+            waitForRequests(requests + 1);
+        } else if (step == "change answered") {
+            m_engine->release(changeCommand);
+            waitForResultsUnderWay(--slotResults);
+        } else if (tick) {
+            m_engine->release(readCommand);
+            tickThread.join();
+            QCoreApplication::sendPostedEvents();
+        } else {
+            m_engine->release(readCommand);
+            waitForResultsUnderWay(--slotResults);
+        }
+    }
+    QCOMPARE(bridge->uploadFolderPaths(), stands == "read" ? readFolders : changeFolders);
+}
+
+// A change writes its effect only once the engine accepted it: one it refused
+// or never answered leaves what the engine still holds. The tour flags are
+// the user's own: they turn true as the request leaves, whatever comes back.
+void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted_data()
+{
+    const QString held = R"([{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])";
+    const QString saved = R"([{"code":"","path":"C:/new"}])";
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<Action>("outcome");
+    QTest::addColumn<QString>("whileUnderWay");
+    QTest::addColumn<QString>("afterwards");
+    const Action refused{.reply = R"({"Success":false,"Code":"UNKNOWN_SERVER_ERROR"})"};
+    const Action refusedWithCode{.reply = R"({"Error":"NO_WRITE_PERMISSION","Success":false})"};
+    const Action noAnswer{.mode = Action::Mode::reset};
+    const Action accepted{.reply = R"({"Success":true,"Code":"NO_ERROR"})"};
+    const struct
+    {
+        const char *change, *outcome;
+        Action action;
+        QString whileUnderWay, afterwards;
+    } rows[] = {
+            {"logout", "accepted", accepted, held + " E:/Down", "null "},
+            {"logout", "refused", refused, held + " E:/Down", held + " E:/Down"},
+            {"logout", "not answered", noAnswer, held + " E:/Down", held + " E:/Down"},
+            {"save", "accepted", accepted, held + " E:/Down", saved + " E:/new"},
+            {"save", "refused with the engine's code", refusedWithCode, held + " E:/Down",
+             held + " E:/Down"},
+            {"save", "not answered", noAnswer, held + " E:/Down", held + " E:/Down"},
+            {"main tour", "accepted", accepted, "true false", "true false"},
+            {"main tour", "not answered", noAnswer, "true false", "true false"},
+            {"config tour", "accepted", accepted, "false true", "false true"},
+            {"config tour", "not answered", noAnswer, "false true", "false true"},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s %s", row.change, row.outcome)
+                << row.change << row.action << row.whileUnderWay << row.afterwards;
+}
+
+void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted()
+{
+    QFETCH(QString, change);
+    QFETCH(Action, outcome);
+    QFETCH(QString, whileUnderWay);
+    QFETCH(QString, afterwards);
+    const bool tour = change.endsWith("tour");
+    const std::string command = change == "logout" ? "LOGOUT_CMD"
+            : change == "save"                     ? "SAVE_CONFIGS_CMD"
+                                                   : "UPDATE_TOUR_CMD";
+    m_engine->setReply("GET_CLIENT_INFO_CMD",
+                       R"({"UploadFolders":["C:\\A","D:/B"],"DownloadFolder":"E:/Down"})");
+    outcome.held = true;
+    m_engine->setAction(command, outcome);
+    const auto bridge = connectedBridge();
+    auto held = [&] {
+        return tour ? str(bridge->isMainTourViewed()) + " " + str(bridge->isConfigTourViewed())
+                    : bridge->uploadFolderPaths() + " " + bridge->downloadFolderPath();
+    };
+
+    const std::size_t requests = m_engine->requests().size();
+    if (change == "logout")
+        bridge->logout();
+    else if (change == "save")
+        bridge->saveConfigs({"C:/new"}, "E:/new");
+    else if (change == "main tour")
+        bridge->setMainTourIsViewed();
+    else
+        bridge->setConfigTourIsViewed();
+    waitForRequests(requests + 1);
+    QCOMPARE(held(), whileUnderWay);
+
+    m_engine->release(command);
+    waitForResultsUnderWay(0);
+    QCOMPARE(held(), afterwards);
+}
+
+void GuiTest::aCheckThatBroughtNothingChangesNothing_data()
+{
+    QTest::addColumn<Action>("check");
+    QTest::newRow("connection closed unanswered") << Action{.mode = Action::Mode::reset};
+    QTest::newRow("no answer within the deadline") << Action{.mode = Action::Mode::silent};
+    QTest::newRow("not JSON") << Action{.reply = "<html>"};
+    QTest::newRow("an error and no folders") << Action{.reply = R"({"Error":"BUSY"})"};
+    QTest::newRow("an empty error beside a folder")
+            << Action{.reply = R"({"Error":"","Folders":[{"Code":"","Path":"C:/other"}]})"};
+}
+
+// The folder list stays as it was, and so do the screens that follow it; a
+// check the engine answered publishes its list twice, as ever
+// (checkUploadFoldersPublishesHealthyThenCodedList).
+void GuiTest::aCheckThatBroughtNothingChangesNothing()
+{
+    QFETCH(Action, check);
+    useEngine(m_engine->port(), shortDeadline);
+    m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD", check);
+    const auto bridge = connectedBridge();
+    const QString before = bridge->uploadFolderPaths();
     Recorder recorder(*bridge);
-    const std::size_t requestsBefore = m_engine->requests().size();
-    const std::size_t closesBefore = m_engine->clientCloses();
-    bridge->checkUploadFolders();
-    QVERIFY(m_engine->waitForRequests(requestsBefore + 1, 10s));
-    bridge->saveConfigs({"C:/new"}, "E:/Down");
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.filter("saveConfigsSignal").size() == 1, 10000);
-    // The check's answer comes later; its result is handed over right after.
-    QVERIFY(m_engine->waitForClientCloses(closesBefore + 2, 10s));
-    QTest::qWait(200);
-    QCOMPARE(bridge->uploadFolderPaths(), QString(R"([{"code":"","path":"C:/new"}])"));
 
     bridge->checkUploadFolders();
-    QTRY_COMPARE_WITH_TIMEOUT(bridge->uploadFolderPaths(),
-                              QString(R"([{"code":"NO_READ_PERMISSION","path":"C:/old"}])"), 10000);
+    waitForResultsUnderWay(0);
+    QCOMPARE(recorder.events, QStringList{});
+    QCOMPARE(bridge->uploadFolderPaths(), before);
 }
 
 // "Sair" or a signal begins the stop while a save and a status tick still
@@ -877,10 +1074,9 @@ void GuiTest::logoutEmptiesTheFoldersBeforeItsSignal_data()
     QTest::newRow("logout accepted") << false << R"({"Success":true,"Code":"NO_ERROR"})"
                                      << QStringList{"downloadFolderPath=", "uploadFolderPaths=null",
                                                     "logoutSignal(true,NO_ERROR)"};
-    QTest::newRow("logout failed: folders emptied all the same")
+    QTest::newRow("logout failed: the folders stay, only the signal")
             << false << R"({"Error":"","Success":false})"
-            << QStringList{"downloadFolderPath=", "uploadFolderPaths=null",
-                           "logoutSignal(false,UNKNOWN_SERVER_ERROR)"};
+            << QStringList{"logoutSignal(false,UNKNOWN_SERVER_ERROR)"};
     QTest::newRow("folders already empty: only the signal")
             << true << R"({"Success":true,"Code":"NO_ERROR"})"
             << QStringList{"logoutSignal(true,NO_ERROR)"};
@@ -901,8 +1097,9 @@ void GuiTest::logoutEmptiesTheFoldersBeforeItsSignal()
     waitForEvents(recorder, events.size());
 
     QCOMPARE(recorder.events, events);
-    QCOMPARE(recorder.atResult.value("uploadFolderPaths").toString(), QString("null"));
-    QCOMPARE(recorder.atResult.value("downloadFolderPath").toString(), QString());
+    QCOMPARE(recorder.atResult.value("uploadFolderPaths").toString(), bridge->uploadFolderPaths());
+    QCOMPARE(recorder.atResult.value("downloadFolderPath").toString(),
+             bridge->downloadFolderPath());
 }
 
 void GuiTest::saveConfigsStoresWhatWasSentBeforeItsSignal_data()
@@ -924,10 +1121,14 @@ void GuiTest::saveConfigsStoresWhatWasSentBeforeItsSignal_data()
                            "saveConfigsSignal(true,NO_ERROR)"};
     QTest::newRow("no upload folders: null on the wire and in the property")
             << QStringList{} << "E:/Down"
+            << R"({"Success":true})"
+            << R"({"Name":"SAVE_CONFIGS_CMD","UploadFolders":null,"DownloadFolder":"E:/Down"})"
+            << QStringList{"uploadFolderPaths=null", "saveConfigsSignal(true,NO_ERROR)"};
+    QTest::newRow("refused: the engine's code, the folders stay")
+            << QStringList{} << "E:/Down"
             << R"({"Error":"NO_WRITE_PERMISSION","Success":false})"
             << R"({"Name":"SAVE_CONFIGS_CMD","UploadFolders":null,"DownloadFolder":"E:/Down"})"
-            << QStringList{"uploadFolderPaths=null",
-                           "saveConfigsSignal(false,NO_WRITE_PERMISSION)"};
+            << QStringList{"saveConfigsSignal(false,NO_WRITE_PERMISSION)"};
 }
 
 void GuiTest::saveConfigsStoresWhatWasSentBeforeItsSignal()
@@ -1016,12 +1217,6 @@ void GuiTest::checkUploadFoldersPublishesHealthyThenCodedList()
     bridge->checkUploadFolders();
     waitForEvents(recorder, 6);
     QCOMPARE(recorder.events.mid(5), QStringList{healthy});
-
-    // A failed check publishes what was decoded: no folders.
-    m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD", {.mode = Action::Mode::reset});
-    bridge->checkUploadFolders();
-    waitForEvents(recorder, 7);
-    QCOMPARE(recorder.events.mid(6), QStringList{"uploadFolderPaths=null"});
 }
 
 void GuiTest::everyHandlerDeliversFallbacksWhenTheEngineMisbehaves_data()
@@ -1097,9 +1292,9 @@ void GuiTest::resultsCarryHugeEngineTextsCut_data()
     QTest::newRow("login message") << "AUTHENTICATE_CMD"
                                    << R"({"Message":"%1"})" << 0 << "authenticateSignal(false,%1)";
     QTest::newRow("logout code") << "LOGOUT_CMD"
-                                 << R"({"Code":"%1"})" << 2 << "logoutSignal(false,%1)";
+                                 << R"({"Code":"%1"})" << 0 << "logoutSignal(false,%1)";
     QTest::newRow("save code") << "SAVE_CONFIGS_CMD"
-                               << R"({"Error":"%1"})" << 2 << "saveConfigsSignal(false,%1)";
+                               << R"({"Error":"%1"})" << 0 << "saveConfigsSignal(false,%1)";
     QTest::newRow("validation code")
             << "VALIDATE_UPLOAD_FOLDER_CMD"
             << R"({"Error":"%1"})" << 0 << "validateUploadFolderSignal(false,%1,C:/U)";

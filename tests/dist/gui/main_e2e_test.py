@@ -96,8 +96,10 @@ SESSION_LOST_BUTTON = "Ir para Login"
 FOLDER_MODAL_BUTTON = "Corrigir agora"
 FOLDER_MODAL_CLOSE = "Fechar"
 FOLDER_CHECK_PERIOD_S = 30 * 60
+# An "Error" of any text, even an empty one, would make the check a failure,
+# which changes no folder.
 FOLDER_UNREADABLE = {"CHECK_UPLOAD_FOLDERS_CMD": {"reply": {
-    "Error": "", "Folders": [{"Code": "NO_READ_PERMISSION", "Path": "/home/usuario/Documentos"}]}}}
+    "Error": None, "Folders": [{"Code": "NO_READ_PERMISSION", "Path": "/home/usuario/Documentos"}]}}}
 LOGGED_OUT_INFO = {"reply": {"Error": "", "ClientWebDetailLink": "",
                              "ClientHostname": "fake-engine-host", "UploadFolders": None,
                              "DownloadFolder": "", "UserEmail": "", "IsAuthenticated": False,
