@@ -56,21 +56,31 @@ ErrorValue peerRefusal(const asio::ip::tcp::socket &socket, std::uint16_t port,
 
 using Clock = std::chrono::steady_clock;
 
+// The time the exchange's deadlines are counted in.
+Clock::time_point now(const Settings &settings)
+{
+    return settings.clock ? settings.clock() : Clock::now();
+}
+
 // Runs what was started on io until it is all done (none), the deadline
 // passes first (timed out), or stopRequested, asked every stopCheckInterval
-// when there is one, says to stop (aborted).
-std::error_code runUntil(asio::io_context &io, Clock::time_point deadline,
-                         const std::function<bool()> &stopRequested)
+// when there is one, says to stop (aborted). On a clock of the settings'
+// own, the deadline is looked at every stopCheckInterval too.
+std::error_code runUntil(asio::io_context &io, Clock::time_point deadline, const Settings &settings)
 {
     io.restart();
     for (;;) {
-        io.run_until(stopRequested ? std::min(deadline, Clock::now() + stopCheckInterval)
-                                   : deadline);
+        if (settings.clock)
+            io.run_for(stopCheckInterval);
+        else
+            io.run_until(settings.stopRequested
+                                 ? std::min(deadline, Clock::now() + stopCheckInterval)
+                                 : deadline);
         if (io.stopped())
             return {};
-        if (Clock::now() >= deadline)
+        if (now(settings) >= deadline)
             return asio::error::timed_out;
-        if (stopRequested && stopRequested())
+        if (settings.stopRequested && settings.stopRequested())
             return asio::error::operation_aborted;
     }
 }
@@ -140,7 +150,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
 {
     // One deadline for the whole exchange: a connect that takes long leaves
     // the write and the reply only what is left of it.
-    const Clock::time_point started = Clock::now();
+    const Clock::time_point started = now(m_settings);
     const Clock::time_point exchangeEnd = started + m_settings.exchangeDeadline;
     const Clock::time_point connectEnd
             = started + std::min(m_settings.connectDeadline, m_settings.exchangeDeadline);
@@ -157,13 +167,15 @@ Client::SendCommand(const commands::CommandInterface &command) const
 
     std::error_code connected = asio::error::in_progress;
     socket.async_connect({address, m_settings.port}, [&](std::error_code e) { connected = e; });
-    if (const std::error_code waited = runUntil(io, connectEnd, m_settings.stopRequested))
+    if (const std::error_code waited = runUntil(io, connectEnd, m_settings))
         connected = waited;
     if (connected) {
         socket.close(ignored);
         return {{}, transportFailure("connect", connected)};
     }
-    if (ErrorValue refusal = peerRefusal(socket, m_settings.port, exchangeEnd)) {
+    // The system is asked on the steady clock, for as long as is left.
+    if (ErrorValue refusal
+        = peerRefusal(socket, m_settings.port, Clock::now() + (exchangeEnd - now(m_settings)))) {
         socket.close(ignored);
         return {{}, std::move(refusal)};
     }
@@ -176,7 +188,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
     request += requestEnd;
 
     // Nothing is written when no time is left to read the reply.
-    if (Clock::now() >= exchangeEnd) {
+    if (now(m_settings) >= exchangeEnd) {
         socket.close(ignored);
         return {{}, transportFailure("read", asio::error::timed_out)};
     }
@@ -188,7 +200,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
         if (!e)
             reader.start();
     });
-    const std::error_code waited = runUntil(io, exchangeEnd, m_settings.stopRequested);
+    const std::error_code waited = runUntil(io, exchangeEnd, m_settings);
     socket.close(ignored);
 
     if (waited)

@@ -63,6 +63,10 @@ struct Settings
     // true, the exchange ends as a transport failure whose platform error is
     // "operation aborted". None: the exchange runs to its end or deadline.
     std::function<bool()> stopRequested = {};
+    // The clock the deadlines are counted on, asked every stopCheckInterval
+    // while the exchange waits. None: the steady clock. Tests put a clock of
+    // their own here, so that a deadline passes exactly when they move it.
+    std::function<std::chrono::steady_clock::time_point()> clock = {};
 };
 
 // The platform's failure behind a transport error: which step failed

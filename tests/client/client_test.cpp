@@ -10,6 +10,7 @@
 
 #include <asio/error.hpp>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +196,48 @@ TEST_F(ClientTest, StopCheckEndsAWaitingExchangeAndLetsAnAnsweredOneThrough)
         auto [reply, err] = client.WithStopCheck(neverStop).SendCommand(statusCommand);
         EXPECT_FALSE(err) << err.text();
         EXPECT_EQ(reply, "{}\n");
+    }
+}
+
+// On a clock of the settings' own, the deadline passes when that clock says:
+// a reply that comes while the clock reads just short of it is taken, however
+// long it took, and one that is awaited once the clock has moved past it is
+// given up as a read that timed out.
+TEST_F(ClientTest, DeadlineKeepsToTheSettingsClock)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    std::atomic<Clock::duration::rep> elapsed{0};
+    client::Settings settings = settingsFor(engine.port());
+    settings.clock = [&] {
+        return start + Clock::duration(elapsed.load());
+    };
+    const client::Client onOurClock(settings);
+    const auto at = [&](double share) {
+        elapsed = std::chrono::duration_cast<Clock::duration>(share * testExchangeDeadline).count();
+    };
+    engine.setAction(statusName, {.reply = "{}", .held = true});
+
+    for (const double share : {29.0 / 30, 31.0 / 30}) {
+        SCOPED_TRACE(share);
+        at(0);
+        const std::size_t sent = engine.requests().size();
+        std::pair<std::string, ErrorValue> result;
+        std::thread exchange([&] { result = onOurClock.SendCommand(statusCommand); });
+        ASSERT_TRUE(engine.waitForRequests(sent + 1, closeWaitLimit));
+        at(share);
+        if (share > 1) {
+            exchange.join();
+            engine.release(statusName);
+            const client::SocketError &cause = socketError(result.second);
+            EXPECT_EQ(cause.step(), "read");
+            EXPECT_EQ(cause.code(), asio::error::timed_out) << cause.code().message();
+        } else {
+            engine.release(statusName);
+            exchange.join();
+            EXPECT_FALSE(result.second) << result.second.text();
+            EXPECT_EQ(result.first, "{}\n");
+        }
     }
 }
 

@@ -62,9 +62,21 @@ const char *tickInfo
           R"("UploadFolders":["C:/B1","C:/B2"],"DownloadFolder":"E:/B","UserEmail":"u@x",)"
           R"("IsAuthenticated":true,"LogsPath":"C:/Logs","IsMainTourViewed":true,)"
           R"("IsConfigTourViewed":false})";
-constexpr auto fastPollPeriod = 50ms;
-// Room after a deadline for its fallback to have been applied.
-constexpr auto afterTheDeadline = 500ms;
+
+// A clock that moves only when the test says: the exchange deadlines of the
+// requests the test makes pass exactly then.
+class ManualClock
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Clock::time_point now() const { return m_start + Clock::duration(m_elapsed.load()); }
+    void moveTo(Clock::duration elapsed) { m_elapsed = elapsed.count(); }
+
+private:
+    const Clock::time_point m_start = Clock::now();
+    std::atomic<Clock::duration::rep> m_elapsed{0};
+};
 
 // An absolute folder of this build's system, named by its last part, and the
 // address a folder chooser gives for it: the bridge makes the one of the other.
@@ -90,12 +102,17 @@ QString chooserAddress(const QString &name)
 }
 #endif
 
-void useEngine(std::uint16_t port, std::chrono::milliseconds exchangeDeadline = testDeadline)
+void useEngine(std::uint16_t port, std::chrono::milliseconds exchangeDeadline = testDeadline,
+               const ManualClock *clock = nullptr)
 {
     client::Settings settings;
     settings.port = port;
     settings.connectDeadline = testDeadline;
     settings.exchangeDeadline = exchangeDeadline;
+    if (clock)
+        settings.clock = [clock] {
+            return clock->now();
+        };
     gui::resources.useCases.client = client::Client(settings);
 }
 
@@ -406,34 +423,40 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
     {
         const char *name;
         Action action;
-        std::chrono::milliseconds deadline;
+        double atShareOfTheDeadline;
         QStringList writes;
         int failuresLogged;
     } cases[] = {
-            {"answer beyond two seconds, within the deadline",
-             {.reply = clientInfo, .delay = 3s},
-             testDeadline,
+            {"an answer just within the deadline",
+             {.reply = clientInfo, .held = true},
+             29.0 / 30,
              {"userEmail=u@x", "hostName=host-1", "webDetailLink=https://x/m/1",
               "isAuthenticated=true", "downloadFolderPath=E:/Down", "logsPath=file:///C:/Logs",
               "isMainTourViewed=true",
               R"(uploadFolderPaths=[{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])",
               "isLoaded=true"},
              0},
-            {"no answer: the fallback after the deadline",
+            {"no answer: the fallback once the deadline has passed",
              {.mode = Action::Mode::silent},
-             shortDeadline,
+             31.0 / 30,
              {"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"},
              1},
     };
     for (const auto &c : cases) {
         m_log.take();
+        ManualClock clock;
         m_engine->setAction("GET_CLIENT_INFO_CMD", c.action);
-        useEngine(m_engine->port(), c.deadline);
+        useEngine(m_engine->port(), testDeadline, &clock);
+        const std::size_t requests = m_engine->requests().size();
         const auto bridge = std::make_unique<QmlBridge>();
         QVERIFY2(properties(*bridge) == atConstruction, c.name);
 
         Recorder recorder(*bridge);
-        QTRY_VERIFY_WITH_TIMEOUT(bridge->isLoaded(), 10000);
+        waitForRequests(requests + 1);
+        clock.moveTo(std::chrono::duration_cast<ManualClock::Clock::duration>(c.atShareOfTheDeadline
+                                                                              * testDeadline));
+        m_engine->release("GET_CLIENT_INFO_CMD");
+        waitForResultsUnderWay(0);
         QCOMPARE(recorder.events, c.writes);
         int failures = 0;
         for (const auto &record : m_log.take())
@@ -443,63 +466,86 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
     }
 }
 
-// A logged-in, configured account whose start-up request is answered at
-// different times (the rows scale the 30 s exchange deadline down), while
-// every status tick's request answers at once with the same account and
-// other folders. The first answer of any request is the initial load, in
-// init's order, then isLoaded; an answer or a fallback to an older request
-// is never applied over it. Every row ends loaded once, logged in, with the
-// folders of the newest answer.
+// A logged-in, configured account whose start-up request ("A" folders) is
+// answered at different points of its deadline, before or after the first
+// status tick's request ("B" folders), on a clock the test moves. The first
+// answer of any request is the initial load, in init's order, then
+// isLoaded; an answer or a fallback to an older request is never applied
+// over it, and the first answer after the start-up fallback is still the
+// initial load.
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
 {
-    constexpr auto deadline = 1500ms;
-    constexpr auto afterTheFirstTick = 10 * fastPollPeriod;
+    auto initialLoad = [](const QString &folders) {
+        const bool a = folders == "A";
+        return QStringList{
+                "userEmail=u@x",
+                "hostName=host-1",
+                "webDetailLink=https://x/m/1",
+                "isAuthenticated=true",
+                a ? "downloadFolderPath=E:/A" : "downloadFolderPath=E:/B",
+                "logsPath=file:///C:/Logs",
+                "isMainTourViewed=true",
+                a ? R"(uploadFolderPaths=[{"code":"","path":"C:/A"}])"
+                  : R"(uploadFolderPaths=[{"code":"","path":"C:/B1"},{"code":"","path":"C:/B2"}])"};
+    };
+    const QStringList loaded{"isLoaded=true"};
+    const QStringList fallback{"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"};
     QTest::addColumn<Action>("startUp");
-    QTest::addColumn<std::chrono::milliseconds>("deadline");
-    QTest::addColumn<QString>("folders");
-    QTest::newRow("at once") << Action{.reply = startUpInfo} << deadline << "A";
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("writes");
+    const Action held{.reply = startUpInfo, .held = true};
+    QTest::newRow("at once") << held << QStringList{"start-up answered", "tick answered"}
+                             << initialLoad("A") + loaded;
     QTest::newRow("after the first tick's answer")
-            << Action{.reply = startUpInfo, .delay = afterTheFirstTick} << deadline << "B";
-    QTest::newRow("just within the deadline (29 of 30 s)")
-            << Action{.reply = startUpInfo, .delay = deadline * 29 / 30} << deadline << "B";
-    QTest::newRow("just beyond the deadline (31 of 30 s)")
-            << Action{.reply = startUpInfo, .delay = deadline * 31 / 30} << deadline << "B";
-    QTest::newRow("never") << Action{.mode = Action::Mode::silent} << deadline << "B";
+            << held << QStringList{"tick answered", "start-up answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("just within the deadline, before any tick")
+            << held << QStringList{"clock at 29/30", "start-up answered", "tick answered"}
+            << initialLoad("A") + loaded;
+    QTest::newRow("just within the deadline, after a tick's answer")
+            << held << QStringList{"tick answered", "clock at 29/30", "start-up answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("just beyond the deadline, after a tick's answer")
+            << held << QStringList{"tick answered", "clock at 31/30", "start-up answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("just beyond the deadline, before any tick")
+            << held << QStringList{"clock at 31/30", "start-up answered", "tick answered"}
+            << fallback + initialLoad("B");
+    QTest::newRow("never") << Action{.mode = Action::Mode::silent}
+                           << QStringList{"tick answered", "clock at 31/30"}
+                           << initialLoad("B") + loaded;
 }
 
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
 {
     QFETCH(Action, startUp);
-    QFETCH(std::chrono::milliseconds, deadline);
-    QFETCH(QString, folders);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, writes);
+    ManualClock clock;
     m_engine->setActions("GET_CLIENT_INFO_CMD", {startUp, {.reply = tickInfo}});
-    useEngine(m_engine->port(), deadline);
+    useEngine(m_engine->port(), testDeadline, &clock);
 
+    const std::size_t requests = m_engine->requests().size();
     const auto bridge = std::make_unique<QmlBridge>();
+    waitForRequests(requests + 1);
     Recorder recorder(*bridge);
-    RecordingTray tray(recorder.events);
-    {
-        const auto poller = gui::startStatusPoller(*bridge, tray, fastPollPeriod);
-        // Past the start-up request's deadline, and its fallback's turn.
-        QTest::qWait(static_cast<int>((deadline + afterTheDeadline).count()));
+    for (const QString &step : steps) {
+        if (step == "tick answered") {
+            std::thread([&] { bridge->syncStatus({}); }).join();
+            QCoreApplication::sendPostedEvents();
+        } else if (step == "start-up answered") {
+            m_engine->release("GET_CLIENT_INFO_CMD");
+            waitForResultsUnderWay(0);
+        } else {
+            const double share = step == "clock at 29/30" ? 29.0 / 30 : 31.0 / 30;
+            clock.moveTo(
+                    std::chrono::duration_cast<ManualClock::Clock::duration>(share * testDeadline));
+            if (share > 1)
+                waitForResultsUnderWay(0); // the fallback is in
+        }
     }
-    QCoreApplication::sendPostedEvents();
-
-    const bool fromStartUp = folders == "A";
-    const QStringList expected = {
-            "userEmail=u@x",
-            "hostName=host-1",
-            "webDetailLink=https://x/m/1",
-            "isAuthenticated=true",
-            fromStartUp ? "downloadFolderPath=E:/A" : "downloadFolderPath=E:/B",
-            "logsPath=file:///C:/Logs",
-            "isMainTourViewed=true",
-            fromStartUp
-                    ? R"(uploadFolderPaths=[{"code":"","path":"C:/A"}])"
-                    : R"(uploadFolderPaths=[{"code":"","path":"C:/B1"},{"code":"","path":"C:/B2"}])",
-            "isLoaded=true"};
-    QStringList writes = recorder.events.filter(QRegularExpression("^[a-zA-Z]+="));
-    QCOMPARE(writes, expected);
+    waitForResultsUnderWay(0);
+    QCOMPARE(recorder.events.filter(QRegularExpression("^[a-zA-Z]+=")), writes);
 }
 
 // The start-up request fell back (nobody logged in, no folders): the splash
@@ -784,26 +830,35 @@ void GuiTest::aCheckThatBroughtNothingChangesNothing()
 // nor logged.
 void GuiTest::resultsWaitingWhenTheStopBeginsAreNotApplied()
 {
-    m_engine->setAction("SAVE_CONFIGS_CMD", {.reply = R"({"Success":true})", .delay = 300ms});
-    m_engine->setAction("GET_CLIENT_INFO_CMD", {.mode = Action::Mode::reset, .delay = 300ms});
+    m_engine->setAction("SAVE_CONFIGS_CMD", {.reply = R"({"Success":true})", .held = true});
+    m_engine->setActions("GET_CLIENT_INFO_CMD",
+                         {{.reply = clientInfo}, {.mode = Action::Mode::reset, .held = true}});
     const auto bridge = connectedBridge();
     Recorder recorder(*bridge);
-    RecordingTray tray(recorder.events);
     m_log.take();
     const std::size_t requestsBefore = m_engine->requests().size();
-    const std::size_t closesBefore = m_engine->clientCloses();
+    const auto restore = qScopeGuard(
+            [] { gui::resources.useCases.shutdown = std::make_shared<application::Shutdown>(); });
 
     bridge->saveConfigs({"C:/new"}, "E:/Down");
     std::thread tick([&] { bridge->syncStatus({}); });
-    QVERIFY(m_engine->waitForRequests(requestsBefore + 2, 10s));
+    const auto joinTick = qScopeGuard([&] {
+        if (tick.joinable()) {
+            m_engine->release("GET_CLIENT_INFO_CMD");
+            tick.join();
+        }
+    });
+    waitForRequests(requestsBefore + 2);
     gui::resources.useCases.shutdown->Begin();
+    m_engine->release("SAVE_CONFIGS_CMD");
+    m_engine->release("GET_CLIENT_INFO_CMD");
+    // The save's result has reached the GUI thread, and the tick's both units.
+    waitForResultsUnderWay(0);
     tick.join();
-    QVERIFY(m_engine->waitForClientCloses(closesBefore + 1, 10s));
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
 
     QCOMPARE(recorder.events, QStringList{});
     QCOMPARE(m_log.take().size(), std::size_t(0));
-    gui::resources.useCases.shutdown = std::make_shared<application::Shutdown>();
 }
 
 void GuiTest::folderListIsPublishedAsCompactJson_data()
