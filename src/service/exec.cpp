@@ -61,8 +61,10 @@ ErrorValue Service::Run()
             failure = probe.Ping();
         }
         if (asked(stopRequested)) {
-            // Recorded, so that the ordinary way out ends it.
-            process = std::move(started);
+            // Recorded, so that the ordinary way out ends it; one that has
+            // already ended is left out, as ending it could only fail.
+            if (started.running())
+                process = std::move(started);
             return ProbeStoppedError(std::move(failure));
         }
         if (!failure) {

@@ -47,9 +47,9 @@ constexpr std::chrono::milliseconds shortestProbeWaitFor(std::chrono::millisecon
 }
 
 // What Run returns when a request to end the process came while it probed
-// the engine (Service::stopRequested). The started engine is then recorded,
-// so that Kill ends it. Its cause is what the probe under way when the
-// request came ended with, if one was.
+// the engine (Service::stopRequested). The started engine is then recorded
+// if it still runs, so that Kill ends it. Its cause is what the probe under
+// way when the request came ended with, if one was.
 class ProbeStoppedError final : public cairnworks::errors::ErrorBase
 {
 public:
@@ -84,7 +84,7 @@ public:
     // Used for the readiness probe, Ping.
     application::App useCases;
     // The started engine; set only once it answered a probe, or once a stop
-    // request ended the probe, so that the way out ends it.
+    // request ended the probe while it still ran, so that the way out ends it.
     std::optional<Process> process;
     // Why the engine Run started may outlive us (Process::untiedReason);
     // none when it ends with us or nothing was started.
