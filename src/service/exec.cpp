@@ -41,6 +41,9 @@ bool sleepUntil(const ProbeClock &clock, Ticker::Clock::time_point until,
 
 ErrorValue Service::Run()
 {
+    // An engine started now would only be stopped again at once.
+    if (asked(stopRequested))
+        return ProbeStoppedError();
     const auto start = clock.now();
     auto [started, err] = startProcess(backendExecutable, getSysProcAttr());
     if (err)

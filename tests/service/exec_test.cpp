@@ -529,6 +529,25 @@ TEST_F(ExecTest, StopRequestWhileAProbeAwaitsItsReplyEndsTheProbeAndTheRun)
     expectRecordedAndKilled(service);
 }
 
+TEST_F(ExecTest, StopRequestBeforeTheStartStartsNothing)
+{
+    installEngine();
+    CountingEndpoint engine([](int) { return readyReply; });
+    ManualClock clock;
+    auto service = launcherOn(clock, engine.port());
+    service.stopRequested = [] {
+        return true;
+    };
+
+    const auto err = service.Run();
+    ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+    EXPECT_FALSE(err.unwrap()) << "no probe was under way";
+    EXPECT_TRUE(noChildLeft()) << "the engine was started";
+    EXPECT_EQ(engine.connections(), 0);
+    EXPECT_FALSE(service.process);
+    EXPECT_FALSE(service.Kill());
+}
+
 // An engine that has ended by the time the stop is honoured leaves nothing
 // for the way out to end: Kill does nothing and reports nothing.
 TEST_F(ExecTest, StopRequestAfterTheEngineEndedLeavesNothingToKill)
