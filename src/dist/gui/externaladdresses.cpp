@@ -15,6 +15,9 @@ namespace gui {
 
 namespace {
 
+// The logs address of an engine that gives no log folder: the prefix alone.
+constexpr const char *addressWithoutAPath = "file:///";
+
 // Logged with what was refused and what it was asked for as; the address is
 // cut as every engine text is.
 bool refuse(const QString &address, const char *expected)
@@ -41,6 +44,11 @@ bool isWebPage(const QUrl &address)
 QUrl folderAddress(const QString &address, const std::vector<std::string> &schemes,
                    impl::file::SchemePlace place)
 {
+    // Opened as it stands on every platform: on POSIX it names the root
+    // folder; on Windows, where the prefix takes the whole address, no path
+    // is left to check.
+    if (address == QLatin1String(addressWithoutAPath))
+        return QUrl(address);
     // A bare path is no address.
     const bool isFileAddress = std::ranges::any_of(schemes, [&](const std::string &scheme) {
         return address.startsWith(fromStd(scheme));

@@ -18,9 +18,10 @@ bool isWebPage(const QUrl &address);
 // What the desktop is given for a folder address: the encoded address of the
 // existing directory (a link to one counts) that a "file:" address names,
 // read as text, not decoded as a URL: "file:///" followed by a path names
-// that path whatever it holds ("#", "?", "%"). An invalid address for a
-// program, a document, a relative or missing path, or anything else. The
-// address loses the prefixes given, each platform's own
+// that path whatever it holds ("#", "?", "%"); "file:///" alone, the logs
+// address of an engine that gives no log folder, as it stands. An invalid
+// address for a program, a document, a relative or missing path, or anything
+// else. The address loses the prefixes given, each platform's own
 // (impl::file::GetAvailableSchemes, GetSchemePlace), so that every
 // platform's reading can be tried on any.
 QUrl folderAddress(const QString &address, const std::vector<std::string> &schemes,
