@@ -41,6 +41,9 @@ bool sleepUntil(const ProbeClock &clock, Ticker::Clock::time_point until,
 
 ErrorValue Service::Run()
 {
+    // An engine started now would only be stopped again at once.
+    if (asked(stopRequested))
+        return ProbeStoppedError();
     const auto start = clock.now();
     auto [started, err] = startProcess(backendExecutable, getSysProcAttr());
     if (err)
@@ -61,8 +64,10 @@ ErrorValue Service::Run()
             failure = probe.Ping();
         }
         if (asked(stopRequested)) {
-            // Recorded, so that the ordinary way out ends it.
-            process = std::move(started);
+            // Recorded, so that the ordinary way out ends it; one that has
+            // already ended is left out, as ending it could only fail.
+            if (started.running())
+                process = std::move(started);
             return ProbeStoppedError(std::move(failure));
         }
         if (!failure) {

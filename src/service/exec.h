@@ -46,10 +46,11 @@ constexpr std::chrono::milliseconds shortestProbeWaitFor(std::chrono::millisecon
     return period / 2;
 }
 
-// What Run returns when a request to end the process came while it probed
-// the engine (Service::stopRequested). The started engine is then recorded,
-// so that Kill ends it. Its cause is what the probe under way when the
-// request came ended with, if one was.
+// What Run returns when a request to end the process came before the engine
+// answered (Service::stopRequested): before the start, nothing is started;
+// while it is probed, the started engine is recorded if it still runs, so
+// that Kill ends it. Its cause is what the probe under way when the request
+// came ended with, if one was.
 class ProbeStoppedError final : public cairnworks::errors::ErrorBase
 {
 public:
@@ -84,7 +85,7 @@ public:
     // Used for the readiness probe, Ping.
     application::App useCases;
     // The started engine; set only once it answered a probe, or once a stop
-    // request ended the probe, so that the way out ends it.
+    // request ended the probe while it still ran, so that the way out ends it.
     std::optional<Process> process;
     // Why the engine Run started may outlive us (Process::untiedReason);
     // none when it ends with us or nothing was started.
@@ -100,7 +101,8 @@ public:
     // Starts the engine and probes it until it answers: none when it did,
     // the start failure at once, the last probe's error after the probe gave
     // up (the engine is then not recorded; it ends when we do), or
-    // ProbeStoppedError when a stop was requested first.
+    // ProbeStoppedError when a stop was requested first, without starting
+    // anything when it came before the start.
     // Blocks the calling thread for the whole wait. The engine's life is tied
     // to the thread that calls this (see startProcess): call it from the main
     // thread; from another the start fails.

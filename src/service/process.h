@@ -42,6 +42,11 @@ public:
     // none when it does.
     const ErrorValue &untiedReason() const { return m_untiedReason; }
 
+    // Whether the process has not ended yet; false for an empty handle. One
+    // that has ended counts as ended before anything has reaped it, and
+    // asking reaps nothing.
+    bool running() const;
+
     // Terminates the process at once, without asking it to close first.
     // Windows hands exitCode to the process; POSIX cannot choose an exit code:
     // the process ends by SIGKILL and its status reports that signal.

@@ -342,6 +342,27 @@ long Process::pid() const
     return m_state ? static_cast<long>(m_state->pid) : 0;
 }
 
+bool Process::running() const
+{
+    if (!m_state)
+        return false;
+    // Under the lock nothing reaps it meanwhile, so the id is still ours.
+    // Asked without reaping (WNOWAIT), so that the waiting thread still marks
+    // it before it reaps. A wait that fails cannot tell, and counts it as
+    // gone, as that thread does.
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->reaped)
+        return false;
+    siginfo_t info{};
+    for (;;) {
+        if (::waitid(P_PID, static_cast<id_t>(m_state->pid), &info, WEXITED | WNOHANG | WNOWAIT)
+            == 0)
+            return info.si_pid == 0;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
 ErrorValue Process::kill(int /*exitCode*/) const
 {
     if (!m_state)

@@ -225,6 +225,11 @@ long Process::pid() const
     return m_state ? static_cast<long>(m_state->pid) : 0;
 }
 
+bool Process::running() const
+{
+    return m_state && WaitForSingleObject(m_state->process, 0) == WAIT_TIMEOUT;
+}
+
 ErrorValue Process::kill(int exitCode) const
 {
     if (!m_state)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -202,6 +204,17 @@ bool isRunning(long pid)
 {
     return fs::exists(fs::path("/proc") / std::to_string(pid));
 }
+
+// Every program this test process started has ended and been reaped; true
+// too when none was ever started.
+bool noChildLeft()
+{
+    siginfo_t child{};
+    return ::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+}
+
+// A "backend-service.exe" that ends as soon as it has started.
+constexpr const char *endingEngine = "#!/bin/sh\nexit 0\n";
 
 // The launcher in a fresh working directory; "backend-service.exe" there is
 // a program that reports its pid and runs until killed.
@@ -514,6 +527,56 @@ TEST_F(ExecTest, StopRequestWhileAProbeAwaitsItsReplyEndsTheProbeAndTheRun)
     ASSERT_TRUE(probe) << err.unwrap().text();
     EXPECT_EQ(probe->code(), asio::error::operation_aborted) << probe->text();
     expectRecordedAndKilled(service);
+}
+
+TEST_F(ExecTest, StopRequestBeforeTheStartStartsNothing)
+{
+    installEngine();
+    CountingEndpoint engine([](int) { return readyReply; });
+    ManualClock clock;
+    auto service = launcherOn(clock, engine.port());
+    service.stopRequested = [] {
+        return true;
+    };
+
+    const auto err = service.Run();
+    ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+    EXPECT_FALSE(err.unwrap()) << "no probe was under way";
+    EXPECT_TRUE(noChildLeft()) << "the engine was started";
+    EXPECT_EQ(engine.connections(), 0);
+    EXPECT_FALSE(service.process);
+    EXPECT_FALSE(service.Kill());
+}
+
+// An engine that has ended by the time the stop is honoured leaves nothing
+// for the way out to end: Kill does nothing and reports nothing.
+TEST_F(ExecTest, StopRequestAfterTheEngineEndedLeavesNothingToKill)
+{
+    {
+        std::ofstream script(service::backendExecutable);
+        script << endingEngine;
+    }
+    fs::permissions(service::backendExecutable, fs::perms::owner_all);
+    CountingEndpoint engine([](int) { return startingReply; });
+    ManualClock clock;
+    auto service = launcherOn(clock, engine.port());
+    // The launcher's first wait lasts until the engine has ended and been
+    // reaped; the stop comes within it.
+    const auto sleep = service.clock.sleepUntil;
+    service.clock.sleepUntil = [&](ManualClock::Clock::time_point until) {
+        ASSERT_TRUE(waitFor(noChildLeft));
+        sleep(until);
+    };
+    service.stopRequested = [&] {
+        return clock.elapsed() >= service::probePeriod / 2;
+    };
+
+    const auto err = service.Run();
+    ASSERT_TRUE(err.as<service::ProbeStoppedError>()) << err.text();
+    EXPECT_EQ(engine.connections(), 0);
+    EXPECT_FALSE(service.process);
+    const auto killed = service.Kill();
+    EXPECT_FALSE(killed) << killed.text();
 }
 
 TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)

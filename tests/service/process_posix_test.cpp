@@ -251,6 +251,52 @@ TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
     }
 }
 
+TEST_F(ProcessTest, ChildRunsUntilItEndsWhateverReapsIt)
+{
+    const auto refuseThread = [](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    struct Case
+    {
+        const char *name;
+        service::posix::ThreadStart startThread;
+        bool ignoreChildren;
+        bool leftUnreaped;
+    };
+    const Case cases[] = {
+            {"reaped by the thread that waits for it", service::posix::startDetachedThread, false,
+             false},
+            {"reaped by the kernel, SIGCHLD ignored", service::posix::startDetachedThread, true,
+             false},
+            {"never reaped: no thread can wait for it", refuseThread, false, true},
+    };
+    installChild(workDir());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(workDir() / "report.txt");
+        struct sigaction children = {}, old = {};
+        children.sa_handler = c.ignoreChildren ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGCHLD, &children, &old);
+        service::Process process;
+        service::ErrorValue err;
+        std::tie(process, err) = service::posix::startProcess(programName, {true}, c.startThread);
+        ASSERT_FALSE(err) << err.text();
+        ASSERT_TRUE(waitForReport());
+        EXPECT_TRUE(process.running());
+
+        ::kill(static_cast<pid_t>(process.pid()), SIGKILL);
+        EXPECT_TRUE(waitFor([&] { return !process.running(); }));
+        ::sigaction(SIGCHLD, &old, nullptr);
+        if (c.leftUnreaped) {
+            // Asking reaped nothing: the id is still ours, until we reap it.
+            siginfo_t ended{};
+            ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(process.pid()), &ended, WEXITED | WNOHANG),
+                      0);
+            EXPECT_EQ(ended.si_pid, process.pid());
+        }
+    }
+}
+
 TEST_F(ProcessTest, StartFromAnotherThreadThanTheMainOneFailsAndStartsNothing)
 {
     installChild(workDir());

@@ -3,7 +3,6 @@
 #include "dist/gui/conversions.h"
 #include "dist/gui/gui.h"
 #include "dist/gui/resources.h"
-#include "impl/file/uri.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +14,9 @@
 namespace gui {
 
 namespace {
+
+// The logs address of an engine that gives no log folder: the prefix alone.
+constexpr const char *addressWithoutAPath = "file:///";
 
 // Logged with what was refused and what it was asked for as; the address is
 // cut as every engine text is.
@@ -39,20 +41,26 @@ bool isWebPage(const QUrl &address)
 // The engine's log folder comes as "file:///" and its path unescaped: a URL
 // parser would end the path at "#" or "?" and decode "%41", and so check and
 // open a folder other than the one named.
-QString existingFolder(const QString &address)
+QUrl folderAddress(const QString &address, const std::vector<std::string> &schemes,
+                   impl::file::SchemePlace place)
 {
+    // Opened as it stands on every platform: on POSIX it names the root
+    // folder; on Windows, where the prefix takes the whole address, no path
+    // is left to check.
+    if (address == QLatin1String(addressWithoutAPath))
+        return QUrl(address);
     // A bare path is no address.
-    const bool isFileAddress = std::ranges::any_of(
-            impl::file::GetAvailableSchemes(),
-            [&](const std::string &scheme) { return address.startsWith(fromStd(scheme)); });
+    const bool isFileAddress = std::ranges::any_of(schemes, [&](const std::string &scheme) {
+        return address.startsWith(fromStd(scheme));
+    });
     if (!isFileAddress)
         return {};
     // Cleaning makes the "//tmp/x" that "file:///" and a POSIX path leave one
     // "/tmp/x", which an address would otherwise read as the host "tmp";
     // where "//" begins a network path, it stays.
-    const QString folder = QDir::cleanPath(formatFolderPath(address));
+    const QString folder = QDir::cleanPath(removeSchemes(address, schemes, place));
     const QFileInfo info(folder);
-    return info.isAbsolute() && info.isDir() ? folder : QString();
+    return info.isAbsolute() && info.isDir() ? QUrl::fromLocalFile(folder) : QUrl();
 }
 
 bool ExternalAddresses::openWebPage(const QString &address) const
@@ -65,10 +73,11 @@ bool ExternalAddresses::openWebPage(const QString &address) const
 
 bool ExternalAddresses::openFolder(const QString &address) const
 {
-    const QString folder = existingFolder(address);
+    const QUrl folder = folderAddress(address, impl::file::GetAvailableSchemes(),
+                                      impl::file::GetSchemePlace());
     if (folder.isEmpty())
         return refuse(address, "folder");
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return QDesktopServices::openUrl(folder);
 }
 
 } // namespace gui

@@ -42,8 +42,9 @@ void startAndStop(int &argc, char **argv)
     // Started from the main thread, which lives as long as the process: the
     // engine is tied to the thread that starts it and ends with it.
     auto backend = service::NewBackendService(resources.useCases);
-    // A request to end that comes while the engine is probed ends the run
-    // there: no interface is built, and the engine is stopped below.
+    // A request to end that comes before the engine answered ends the run
+    // there: no interface is built, and an engine that was started and still
+    // runs is stopped below.
     backend.stopRequested = gui::endRequested;
     const auto err = backend.Run();
     const bool stopped = err.as<service::ProbeStoppedError>() != nullptr;

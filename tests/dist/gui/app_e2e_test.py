@@ -33,6 +33,8 @@ STOP_DURING_PROBE_AFTER_S = 1.0
 # A "backend-service.exe" that never listens: it notes its process id (the
 # same after the exec) and sleeps far beyond any run.
 NEVER_LISTENING_ENGINE = "#!/bin/sh\necho $$ > engine.pid\nexec sleep 600\n"
+# A "backend-service.exe" that notes its process id and ends at once.
+ENDING_ENGINE = "#!/bin/sh\necho $$ > engine.pid\n"
 ENGINE_PID = "engine.pid"
 # Room for what a tray icon needs beyond the launcher's budget: an engine
 # that accepts and never answers may delay it by about as long as one that
@@ -253,17 +255,31 @@ def case_sigterm_during_probe(args, host):
 def case_sigterm_before_listening(args, host):
     """The engine does not listen yet: the stop ends the wait for the next
     probe."""
+    stop_during_probe_of_script(args, host, NEVER_LISTENING_ENGINE)
+
+
+def case_sigterm_after_engine_ended(args, host):
+    """The engine ended before the stop: there is nothing left to terminate,
+    and no failure to terminate it is logged."""
+    stop_during_probe_of_script(args, host, ENDING_ENGINE, engine_ends_first=True)
+
+
+def stop_during_probe_of_script(args, host, engine_script, engine_ends_first=False):
+    """A shell script that notes its process id in ENGINE_PID as the engine;
+    the stop waits for its end when engine_ends_first."""
     folder = tempfile.mkdtemp(prefix="trevolin-e2e-engine-")
     try:
         engine = os.path.join(folder, ENGINE)
         with open(engine, "w") as script:
-            script.write(NEVER_LISTENING_ENGINE)
+            script.write(engine_script)
         os.chmod(engine, stat.S_IRWXU)
         started = time.monotonic()
         run = Run(argparse.Namespace(**dict(vars(args), engine=engine)))
         try:
             pid = desktop.wait_for("the engine's process id",
                                    lambda: read_pid(run.path(ENGINE_PID)))
+            if engine_ends_first:
+                desktop.wait_for("the engine to end", lambda: not desktop.is_running(pid))
             check_stop_during_probe(run, host, started, pid)
         finally:
             if (pid := read_pid(run.path(ENGINE_PID))) and desktop.is_running(pid):
@@ -638,6 +654,7 @@ CASES = {
     "sigterm_during_startup": case_sigterm_during_startup,
     "sigterm_during_probe": case_sigterm_during_probe,
     "sigterm_before_listening": case_sigterm_before_listening,
+    "sigterm_after_engine_ended": case_sigterm_after_engine_ended,
     "non_ascii_name": case_non_ascii_name,
     "no_client_store": case_no_client_store,
     "no_engine": case_no_engine,

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QUrl>
 
+Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(impl::file::SchemePlace)
+
 namespace {
 
 // Stands in for the desktop's handlers: records what it was asked to open.
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void webPagesAreOpenedOnlyWhenHttpOrHttps();
     void foldersAreOpenedOnlyWhenTheyExist_data();
     void foldersAreOpenedOnlyWhenTheyExist();
+    void logsAddressWithoutAPathOpensAsItStandsOnEveryPlatform_data();
+    void logsAddressWithoutAPathOpensAsItStandsOnEveryPlatform();
 
 private:
     using Open = bool (gui::ExternalAddresses::*)(const QString &) const;
@@ -175,6 +180,38 @@ void ExternalAddressesTest::foldersAreOpenedOnlyWhenTheyExist()
     QVERIFY2(reached[0].isValid(), qPrintable(reached[0].errorString()));
     QCOMPARE(reached[0].toLocalFile(), folder);
     QCOMPARE(QUrl::fromEncoded(reached[0].toEncoded()).toLocalFile(), folder);
+}
+
+// Each platform reads a folder address with its own prefixes; Windows takes
+// "file:///" whole, since a drive path follows it. An engine that gives no
+// log folder makes the logs address "file:///" alone, which the desktop is
+// given as it stands.
+void ExternalAddressesTest::logsAddressWithoutAPathOpensAsItStandsOnEveryPlatform_data()
+{
+    QTest::addColumn<std::vector<std::string>>("schemes");
+    QTest::addColumn<impl::file::SchemePlace>("place");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QUrl>("opened");
+    const std::vector<std::string> posix = {"file://", "file:"};
+    const std::vector<std::string> windows = {"file:///", "file:"};
+    using impl::file::SchemePlace;
+    QTest::newRow("POSIX, no path")
+            << posix << SchemePlace::start << "file:///" << QUrl("file:///");
+    QTest::newRow("Windows, no path")
+            << windows << SchemePlace::anywhere << "file:///" << QUrl("file:///");
+    QTest::newRow("POSIX, the prefix alone") << posix << SchemePlace::start << "file:" << QUrl();
+    QTest::newRow("Windows, the prefix alone")
+            << windows << SchemePlace::anywhere << "file:" << QUrl();
+    QTest::newRow("Windows, empty") << windows << SchemePlace::anywhere << "" << QUrl();
+}
+
+void ExternalAddressesTest::logsAddressWithoutAPathOpensAsItStandsOnEveryPlatform()
+{
+    QFETCH(std::vector<std::string>, schemes);
+    QFETCH(impl::file::SchemePlace, place);
+    QFETCH(QString, address);
+    QFETCH(QUrl, opened);
+    QCOMPARE(gui::folderAddress(address, schemes, place), opened);
 }
 
 QTEST_MAIN(ExternalAddressesTest)

@@ -25,9 +25,11 @@ bool AppendFile::open(const std::filesystem::path &path, bool truncate)
     close();
     // Without O_NONBLOCK, opening a named pipe waits for a reader for ever;
     // and a pipe whose reader went away would end the process at the next
-    // write. Without O_NOCTTY, a terminal opened by a session leader without
-    // one may become its controlling terminal, whose hang-up ends it. Only a
-    // regular file is kept, checked on what was opened.
+    // write. Without O_NOCTTY, POSIX lets a terminal opened by a session
+    // leader without one become its controlling terminal, whose hang-up ends
+    // it; Linux never does so for a write-only open, so no test here can
+    // show it, but other systems may. Only a regular file is kept, checked on
+    // what was opened.
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY
             | (truncate ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, kCreationMode);

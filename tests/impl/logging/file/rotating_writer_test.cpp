@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -381,39 +380,6 @@ TEST_F(RotatingWriterTest, aFailedWriteAfterAnOutsideCopyAndTruncateLeavesOnlyWh
     EXPECT_EQ(log.find('\0'), std::string::npos) << log.size() << " bytes";
     EXPECT_THAT(logging_test::readLines(logs / "ui.log"), ElementsAre(jsonLine(linesBefore + 1)));
     EXPECT_EQ(logging_test::readLines(logs / "ui.log.1").size(), std::size_t(linesBefore));
-}
-
-// A session leader without a terminal that opens one without O_NOCTTY may
-// make it its controlling terminal, and then receive its hang-ups and
-// keyboard signals (Linux does so only for an opener that reads). Runs in a
-// child of its own, which becomes such a leader.
-TEST_F(RotatingWriterTest, refusesATerminalWithoutMakingItTheControllingOne)
-{
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0)
-        GTEST_SKIP() << "no pseudo-terminal to be had";
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        ::close(master);
-        GTEST_SKIP() << "no pseudo-terminal to be had";
-    }
-    fs::create_directories(logs);
-    fs::create_symlink(::ptsname(master), logs / "ui.log");
-
-    enum Outcome { refusedAndFree = 0, written = 1, madeControlling = 2 };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::setsid();
-        RotatingWriter writer(settings(100));
-        const bool refused = bool(writer.Write("lost\n").second);
-        const bool controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY) >= 0;
-        ::_exit(!refused ? written : controlling ? madeControlling : refusedAndFree);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), refusedAndFree);
 }
 
 TEST_F(RotatingWriterTest, writesConcurrentLinesWholeAcrossRotations)
