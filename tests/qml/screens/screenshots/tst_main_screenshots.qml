@@ -121,6 +121,8 @@ TestCase {
         save("main-upload-folder-error");
 
         openMain(oneFolder, "C:/Notas/Saida", true);
+        // What the screen's 30-minute check asks; the answer reaches it alone.
+        stack().currentItem.model.validateDownloadFolder("C:/Notas/Saida");
         QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", "C:/Notas/Saida");
         tryCompare(shown("folderValidationErrorModal"), "opened", true);
         save("main-download-folder-error");
