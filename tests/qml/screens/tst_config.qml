@@ -581,6 +581,8 @@ Item {
             compare(rowText(uploadCard()).text, "C:/in");
             verify(app.temp.unsavedChanges);
 
+            confirmation.secondaryAction();
+            compare(BridgeCalls.callsOf("logout"), [[], []]);
             QmlBridge.logoutSignal(true, "NO_ERROR");
             compare(app.navigations, [{ screen: "Auth", temp: "{}" }]);
             expectEvents([["Autenticação", "Logout com sucesso"]]);

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.12
+import "qrc:/qml/services"
 import "qrc:/qml/constants/texts.js" as Texts
 
 // The bridge's result signals reach every screen alive. Runs the real
@@ -18,6 +19,10 @@ TestCase {
     readonly property var folderWriteError: Texts.General.Modals.WritingPermissionError
 
     function init() {
+        // Every logout gets its answer: one an earlier test left waiting
+        // gets it now, before any screen exists.
+        if (LogoutRequest.isPending)
+            QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
         BridgeCalls.reset();
         QmlBridge.isAuthenticated = true;
         QmlBridge.isMainTourViewed = true;
@@ -158,5 +163,115 @@ TestCase {
         compare(reactions(), data.shows);
         if (data.shows.length === 0)
             compare(JSON.stringify(window.temp), "{}", "the unsaved choice untouched");
+    }
+
+    // --- logouts ----------------------------------------------------------
+
+    function buttonIn(parent, label) {
+        if (!parent)
+            return null;
+        if (parent.text === label && parent.clicked !== undefined && parent.isLoading !== undefined)
+            return parent;
+        var kids = parent.children || [];
+        for (var i = 0; i < kids.length; ++i) {
+            var found = buttonIn(kids[i], label);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function click(modal, label) {
+        tryCompare(modal, "opened", true);
+        var button = buttonIn(modal.contentItem, label);
+        verify(button !== null, label);
+        mouseClick(button);
+    }
+
+    // "Sim, desejo" of the logout question on the shown screen.
+    function confirmLogout() {
+        var question = shown("logoutModal");
+        if (!question.visible)
+            question.open();
+        click(question, Texts.General.Modals.LogoutAlert.SECONDARY);
+    }
+
+    // "Ir para Login" of the session-lost modal, opened by the next status.
+    function goToLogin() {
+        QmlBridge.isAuthenticated = false;
+        QmlBridge.uploadStatusSignal("STATUS_DEFAULT", 0, 0, false);
+        var modal = shown("authenticationErrorModal");
+        click(modal, Texts.Main.Modals.AuthenticationLost.PRIMARY);
+        tryCompare(modal, "visible", false);
+    }
+
+    function loggedOut() {
+        QmlBridge.logoutSignal(true, "NO_ERROR");
+    }
+
+    function refused() {
+        QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+    }
+
+    function logsIn() {
+        compare(screenName(), "Auth");
+        QmlBridge.isAuthenticated = true;
+        QmlBridge.authenticateSignal(true, "");
+        tryVerify(function () { return !stack().busy; });
+    }
+
+    function toMain() { goTo("Main"); }
+    function toConfig() { goTo("Config"); }
+
+    // Steps on the screens with a user menu, from the main screen: who asks
+    // for a logout, where the user goes, when the answers come. Then how many
+    // logouts reached the bridge and the screen shown.
+    function test_a_logout_answer_reaches_only_the_screen_that_asked_data() {
+        return [
+            { tag: "asked once, answered", steps: [confirmLogout, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "confirmed twice", steps: [confirmLogout, confirmLogout, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "session lost over the question", steps: [confirmLogout, goToLogin, loggedOut],
+              calls: 1, screen: "Auth" },
+            { tag: "session lost twice", steps: [goToLogin, goToLogin, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "refused, then asked again", steps: [confirmLogout, refused, confirmLogout, loggedOut],
+              calls: 2, screen: "Auth" },
+            { tag: "answered after the user moved on", steps: [goToLogin, toConfig, confirmLogout, loggedOut],
+              calls: 1, screen: "Config" },
+            { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
+              calls: 1, screen: "Main" },
+            { tag: "answered on a new main screen", steps: [goToLogin, toConfig, toMain, loggedOut],
+              calls: 1, screen: "Main" }
+        ];
+    }
+
+    function test_a_logout_answer_reaches_only_the_screen_that_asked(data) {
+        goTo("Main");
+        data.steps.forEach(function (step) { step(); });
+        compare(BridgeCalls.callsOf("logout").length, data.calls);
+        compare(screenName(), data.screen);
+    }
+
+    // Busy as "Salvar" is while saving: a spinner beside its label, and
+    // clicks refused; on every screen that asks, until the answer.
+    function test_the_confirmation_is_busy_while_a_logout_is_under_way() {
+        goTo("Main");
+        confirmLogout();
+        var label = Texts.General.Modals.LogoutAlert.SECONDARY;
+        var button = buttonIn(shown("logoutModal").contentItem, label);
+        compare(button.isLoading, true);
+        compare(button.loadingText, label);
+
+        goTo("Config");
+        shown("logoutModal").open();
+        tryCompare(shown("logoutModal"), "opened", true);
+        button = buttonIn(shown("logoutModal").contentItem, label);
+        compare(button.isLoading, true, "a logout asked on another screen is still under way");
+        mouseClick(button);
+        compare(BridgeCalls.callsOf("logout").length, 1);
+
+        refused();
+        compare(button.isLoading, false);
+        mouseClick(button);
+        compare(BridgeCalls.callsOf("logout").length, 2);
     }
 }

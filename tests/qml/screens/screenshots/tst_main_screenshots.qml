@@ -135,6 +135,16 @@ TestCase {
         tryCompare(findChild(shown("userMenu"), "list"), "opened", true);
         save("main-user-menu");
         findChild(shown("userMenu"), "list").close();
+
+        // The question while its logout waits for the engine's answer.
+        var question = shown("logoutModal");
+        question.open();
+        tryCompare(question, "opened", true);
+        clickModalButton(question, "Sim, desejo");
+        save("main-logout-under-way");
+        QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+        question.close();
+        tryCompare(question, "visible", false);
     }
 
     function test_main_tour() {
