@@ -12,6 +12,9 @@ Popup {
     id: dsModal
 
     property bool showSecondaryButton: false
+    // The secondary action is under way: its button shows a spinner beside
+    // its label and, with its veil, leaves nothing of the dialog to click.
+    property bool isSecondaryActionLoading: false
     property bool showActions: true
     property string title
     property string text
@@ -87,6 +90,7 @@ Popup {
 
         DsModalActions {
             showSecondaryButton: dsModal.showSecondaryButton
+            isSecondaryActionLoading: dsModal.isSecondaryActionLoading
             primaryActionLabel: dsModal.primaryActionLabel
             secondaryActionLabel: dsModal.secondaryActionLabel
             onPrimaryAction: dsModal.primaryAction()

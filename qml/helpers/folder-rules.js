@@ -51,3 +51,18 @@ function isUploadFolder(folder, uploadFolders) {
         return Validator.isSameFolder(folder, upload.path);
     });
 }
+
+// Takes out of pending (the folders a screen asked the engine to validate and
+// holds no answer for yet, changed in place) one that the bridge's answer
+// about folder answers: the bridge names the folder without the "file:"
+// prefix of the chooser's URL. False when no question about it waits, so the
+// answer is another screen's.
+function takeValidation(pending, folder) {
+    for (var i = 0; i < pending.length; ++i) {
+        if (pending[i] === folder || Validator.isSameFolder(pending[i], folder)) {
+            pending.splice(i, 1);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,6 +1,8 @@
 import QtQuick 2.12
 
-// Login and logout through the bridge; each result split by outcome.
+// Login and logout through the bridge; each result split by outcome. A
+// logout's answer is relayed only by the instance that asked for it and
+// still waits: one that arrives after its screen was left is nobody's.
 Item {
     id: root
 
@@ -13,12 +15,25 @@ Item {
         QmlBridge.authenticate(email, password);
     }
 
+    // While a logout is under way, whoever asked for it, this waits for its
+    // answer instead of sending another one.
     function logout() {
-        QmlBridge.logout();
+        priv.awaitsLogout = true;
+        LogoutRequest.send();
+    }
+
+    function isLoggingOut() {
+        return LogoutRequest.isPending;
     }
 
     function isAuthenticated() {
         return QmlBridge.isAuthenticated;
+    }
+
+    QtObject {
+        id: priv
+
+        property bool awaitsLogout: false
     }
 
     Connections {
@@ -30,8 +45,15 @@ Item {
             else
                 root.authenticateError(message);
         }
+    }
 
-        function onLogoutSignal(success, code) {
+    Connections {
+        target: LogoutRequest
+
+        function onAnswered(success, code) {
+            if (!priv.awaitsLogout)
+                return;
+            priv.awaitsLogout = false;
             if (success)
                 root.logoutSuccess();
             else

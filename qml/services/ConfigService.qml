@@ -1,7 +1,11 @@
 import QtQuick 2.12
+import "../helpers/folder-rules.js" as FolderRules
 
 // The folder configuration and the tour flags of the bridge. Folder results
-// are relayed with the folder first and the code second.
+// are relayed with the folder first and the code second, and only for the
+// folders this instance asked about: the bridge's answers reach every screen
+// alive, and an answer that a screen left (or another screen's) would read
+// as the user's own choice.
 Item {
     id: root
 
@@ -45,10 +49,12 @@ Item {
     }
 
     function validateDownloadFolder(folder) {
+        priv.downloadValidations.push(folder);
         QmlBridge.validateDownloadFolder(folder);
     }
 
     function validateUploadFolder(folder) {
+        priv.uploadValidations.push(folder);
         QmlBridge.validateUploadFolder(folder);
     }
 
@@ -65,10 +71,21 @@ Item {
         QmlBridge.saveConfigs(folders, folder);
     }
 
+    // The folders asked about and not answered yet, one entry per question:
+    // several may be under way, also for one folder.
+    QtObject {
+        id: priv
+
+        property var downloadValidations: []
+        property var uploadValidations: []
+    }
+
     Connections {
         target: QmlBridge
 
         function onValidateDownloadFolderSignal(success, code, folder) {
+            if (!FolderRules.takeValidation(priv.downloadValidations, folder))
+                return;
             if (success)
                 root.validateDownloadFolderSuccess(folder);
             else
@@ -76,6 +93,8 @@ Item {
         }
 
         function onValidateUploadFolderSignal(success, code, folder) {
+            if (!FolderRules.takeValidation(priv.uploadValidations, folder))
+                return;
             if (success)
                 root.validateUploadFolderSuccess(folder);
             else

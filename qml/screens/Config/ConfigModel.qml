@@ -93,6 +93,10 @@ Model {
         authService.logout();
     }
 
+    function isLoggingOut() {
+        return authService.isLoggingOut();
+    }
+
     function clearTemp() {
         app.temp = {};
     }

@@ -42,6 +42,7 @@ Presenter {
         webDetailLink: root.model.getWebDetailLink()
         logsPath: root.model.getLogsPath()
         macAddress: root.model.getMacAddress()
+        isLoggingOut: root.model.isLoggingOut()
 
         onSelectUploadFolder: root.model.selectUploadFolder(folder)
         onSelectDownloadFolder: root.model.selectDownloadFolder(folder)

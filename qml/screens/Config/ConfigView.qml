@@ -22,6 +22,8 @@ Page {
     property string webDetailLink
     property string logsPath
     property string macAddress
+    // A logout is under way: the question cannot send another one.
+    property bool isLoggingOut: false
 
     // A chosen upload folder passed the same-folder test; folder is the
     // chooser's URL text.
@@ -373,6 +375,7 @@ Page {
     LogoutConfirmation {
         id: logoutModal
 
+        isLoggingOut: root.isLoggingOut
         onLogoutConfirmed: root.logout()
     }
 

@@ -71,6 +71,10 @@ Model {
         authService.logout();
     }
 
+    function isLoggingOut() {
+        return authService.isLoggingOut();
+    }
+
     // The service reports the connection once per status signal, so within
     // one tick the download side would overwrite what the upload side said.
     // The screen is offline while either direction's latest status is a

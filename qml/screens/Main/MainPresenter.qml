@@ -47,6 +47,7 @@ Presenter {
         downloadFolder: root.model.getDownloadFolder()
         uploadFolders: root.model.getUploadFolders()
         isMainTourViewed: root.model.isMainTourViewed()
+        isLoggingOut: root.model.isLoggingOut()
 
         onGoToConfig: app.navigateTo("Config")
         onGoToManageUpload: app.navigateTo("ManageUpload")

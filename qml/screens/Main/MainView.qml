@@ -23,6 +23,8 @@ Page {
     // Folder records { path, code }, or null when no upload folder is configured.
     property var uploadFolders: null
     property bool isMainTourViewed: false
+    // A logout is under way: the question cannot send another one.
+    property bool isLoggingOut: false
 
     signal goToConfig()
     signal goToManageUpload()
@@ -375,6 +377,7 @@ Page {
     LogoutConfirmation {
         id: logoutModal
 
+        isLoggingOut: root.isLoggingOut
         onLogoutConfirmed: root.logout()
     }
 

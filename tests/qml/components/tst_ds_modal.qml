@@ -62,6 +62,7 @@ Item {
         function init() {
             modal.showActions = true;
             modal.showSecondaryButton = false;
+            modal.isSecondaryActionLoading = false;
             modal.open();
             tryCompare(modal, "opened", true);
             primarySpy.clear();
@@ -119,6 +120,25 @@ Item {
             mouseClick(data.button === "primary" ? primary : secondary);
             compare(primarySpy.count, data.primary);
             compare(secondarySpy.count, data.secondary);
+            verify(modal.opened);
+        }
+
+        // While its secondary action is under way the dialog takes no click:
+        // the busy button keeps its label beside a spinner, and its veil
+        // covers the other button.
+        function test_a_busy_secondary_action_takes_no_click() {
+            modal.showSecondaryButton = true;
+            modal.isSecondaryActionLoading = true;
+            const row = findChild(modal, "actions").item;
+            const primary = row.children[1];
+            const secondary = row.children[0].item;
+            compare(secondary.isLoading, true);
+            compare(findChild(secondary, "label").text, "Sair");
+            verify(findChild(secondary, "spinnerLoader").item !== null);
+            mouseClick(secondary);
+            mouseClick(primary);
+            compare(secondarySpy.count, 0);
+            compare(primarySpy.count, 0);
             verify(modal.opened);
         }
 

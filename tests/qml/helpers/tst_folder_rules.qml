@@ -82,4 +82,26 @@ TestCase {
         compare(FolderRules.isDownloadFolder(data.folder, data.download), data.isDownload);
         compare(FolderRules.isUploadFolder(data.folder, data.uploads), data.isUpload);
     }
+
+    // pending: what a screen asked about, as it asked; folder: as the bridge
+    // answers (its "file:" prefix gone).
+    function test_takeValidation_data() {
+        return [
+            { tag: "the chooser's URL", pending: ["file:///C:/nova"], folder: "C:/nova", taken: true, left: [] },
+            { tag: "a stored path", pending: ["C:/out"], folder: "C:/out", taken: true, left: [] },
+            { tag: "the answered one of several", pending: ["file:///C:/um", "file:///C:/dois"], folder: "C:/dois",
+              taken: true, left: ["file:///C:/um"] },
+            { tag: "one question of two about the same folder", pending: ["file:///C:/um", "file:///C:/um"],
+              folder: "C:/um", taken: true, left: ["file:///C:/um"] },
+            { tag: "a folder nobody here asked about", pending: ["file:///C:/um"], folder: "C:/out", taken: false,
+              left: ["file:///C:/um"] },
+            { tag: "nothing asked", pending: [], folder: "C:/out", taken: false, left: [] }
+        ];
+    }
+
+    function test_takeValidation(data) {
+        var pending = data.pending.slice();
+        compare(FolderRules.takeValidation(pending, data.folder), data.taken);
+        compare(pending, data.left);
+    }
 }

@@ -208,6 +208,7 @@ Item {
             compare(rowText(downloadCard()).text, "D:/out");
             verify(returnButton() !== null);
 
+            chooseDownload("file:///E:/chosen");
             QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "E:/chosen");
             modal("changeDownloadConfigModal").close();
             QmlBridge.downloadFolderPath = "G:/later";
@@ -323,6 +324,7 @@ Item {
 
         function test_web_download_settings_buttons() {
             open();
+            chooseDownload("file:///D:/saida");
             QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "D:/saida");
             var settings = modal("changeDownloadConfigModal");
             tryCompare(settings, "opened", true);
@@ -333,6 +335,7 @@ Item {
             // Hits travel on connections of their own: one at a time keeps their order.
             expectEvents([["Download", "Pasta de download selecionada com sucesso", "D:/saida"]]);
 
+            chooseDownload("file:///D:/outra");
             QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "D:/outra");
             tryCompare(testCase, "hitCount", 4);
             tryCompare(settings, "opened", true);
@@ -368,10 +371,13 @@ Item {
             var temp = { uploadFolders: [{ path: "C:/old", code: null }], downloadFolder: "D:/old", unsavedChanges: true };
             open({}, temp);
             var before = JSON.stringify(app.temp);
-            if (data.chooser === "upload")
+            if (data.chooser === "upload") {
+                chooseUpload("file:///C:/nova");
                 QmlBridge.validateUploadFolderSignal(false, data.code, "C:/nova");
-            else
+            } else {
+                chooseDownload("file:///C:/nova");
                 QmlBridge.validateDownloadFolderSignal(false, data.code, "C:/nova");
+            }
             expectModal("genericErrorModal", data.title, data.text);
             compare(JSON.stringify(app.temp), before);
             compare(view().uploadFolders, [{ path: "C:/old", code: null }]);
@@ -477,6 +483,7 @@ Item {
 
         function test_return_with_changes_asks_first() {
             open({ download: "D:/out" });
+            chooseUpload("file:///C:/novo");
             QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/novo");
             expectEvents([["Upload", "Pasta de upload selecionada com sucesso", "C:/novo"]]);
             mouseClick(returnButton());
@@ -574,6 +581,8 @@ Item {
             compare(rowText(uploadCard()).text, "C:/in");
             verify(app.temp.unsavedChanges);
 
+            confirmation.secondaryAction();
+            compare(BridgeCalls.callsOf("logout"), [[], []]);
             QmlBridge.logoutSignal(true, "NO_ERROR");
             compare(app.navigations, [{ screen: "Auth", temp: "{}" }]);
             expectEvents([["Autenticação", "Logout com sucesso"]]);

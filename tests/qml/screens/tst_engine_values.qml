@@ -332,19 +332,38 @@ TestCase {
     // The engine's result codes only choose among the system's texts: one
     // the window does not know, whatever it holds, reads as the context's
     // generic text.
+    // The questions the screens ask the bridge, each answered below: a
+    // screen takes only the answers to its own.
+    function mainChecksDownload(folder) {
+        stack().currentItem.model.validateDownloadFolder(folder);
+    }
+
+    function configChoosesUpload(folder) {
+        shown("configView").acceptUploadFolder("file:///" + folder);
+    }
+
+    function configChoosesDownload(folder) {
+        shown("configView").acceptDownloadFolder("file:///" + folder);
+    }
+
+    function listChoosesUpload(folder) {
+        shown("manageUploadView").chooseFolder("file:///" + folder);
+    }
+
     function test_engine_codes_in_modals_data() {
         var folderError = Texts.General.Modals.SelectFolderUnknownError;
         return [
             { tag: "download folder check, main screen", screen: "Main", signal: "validateDownloadFolderSignal",
-              modal: "folderValidationErrorModal", texts: Texts.Main.Modals.DownloadUseFolderUnknownError },
+              ask: mainChecksDownload, modal: "folderValidationErrorModal",
+              texts: Texts.Main.Modals.DownloadUseFolderUnknownError },
             { tag: "upload folder choice, configuration", screen: "Config", signal: "validateUploadFolderSignal",
-              modal: "genericErrorModal", texts: folderError },
+              ask: configChoosesUpload, modal: "genericErrorModal", texts: folderError },
             { tag: "download folder choice, configuration", screen: "Config", signal: "validateDownloadFolderSignal",
-              modal: "genericErrorModal", texts: folderError },
+              ask: configChoosesDownload, modal: "genericErrorModal", texts: folderError },
             { tag: "saving, configuration", screen: "Config", signal: "saveConfigsSignal", saving: true,
               modal: "genericErrorModal", texts: Texts.Config.Modals.SaveConfigsInternalError },
             { tag: "upload folder choice, folder list", screen: "ManageUpload", signal: "validateUploadFolderSignal",
-              modal: "errorModal", texts: folderError }
+              ask: listChoosesUpload, modal: "errorModal", texts: folderError }
         ];
     }
 
@@ -357,11 +376,11 @@ TestCase {
             if (data.saving) {
                 shown("configView").setUnsavedChanges(true);
                 mouseClick(shown("btnSave"));
-            }
-            if (data.saving)
                 QmlBridge[data.signal](false, hostile.value);
-            else
+            } else {
+                data.ask("C:/escolhida");
                 QmlBridge[data.signal](false, hostile.value, "C:/escolhida");
+            }
             var modal = findChild(stack().currentItem, data.modal);
             tryCompare(modal, "opened", true);
             compare(modal.title, data.texts.TITLE, hostile.tag);

@@ -599,9 +599,22 @@ Item {
             ];
         }
 
+        // Opens the screen with its folder checks a few milliseconds apart.
+        function openMainChecking() {
+            return openMain({ folderCheckIntervalMs: 20 });
+        }
+
+        // Waits for the screen's next download folder check: only an
+        // answer to a check of its own reaches it.
+        function awaitDownloadCheck() {
+            var asked = BridgeCalls.callsOf("validateDownloadFolder").length;
+            tryVerify(function () { return BridgeCalls.callsOf("validateDownloadFolder").length > asked; });
+        }
+
         function test_download_folder_failure_shows_its_texts(data) {
-            openMain();
+            openMainChecking();
             var modal = named("folderValidationErrorModal");
+            awaitDownloadCheck();
             QmlBridge.validateDownloadFolderSignal(false, data.code, "C:/out");
             tryCompare(modal, "opened", true);
             compare(modal.title, data.title);
@@ -615,18 +628,21 @@ Item {
         }
 
         function test_download_folder_modal_buttons() {
-            openMain();
+            openMainChecking();
             var modal = named("folderValidationErrorModal");
+            awaitDownloadCheck();
             QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "C:/out");
             wait(50);
             compare(modal.opened, false, "a success is ignored");
 
+            awaitDownloadCheck();
             QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", "C:/out");
             tryCompare(modal, "opened", true);
             clickModalButton(modal, "Fechar");
             tryCompare(modal, "visible", false);
             compare(app.navigations, []);
 
+            awaitDownloadCheck();
             QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", "C:/out");
             tryCompare(modal, "opened", true);
             clickModalButton(modal, "Ir para Configurações");

@@ -172,6 +172,7 @@ Item {
             QmlBridge.downloadFolderPath = "C:/baixados";
             compare(view().downloadFolder, "C:/baixados");
 
+            view().chooseFolder("file:///C:/c");
             QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/c");
             publish([["C:/z", ""]]);
             compare(paths(), ["C:/a", "C:/b", "C:/c"]);

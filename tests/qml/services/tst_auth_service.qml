@@ -19,6 +19,10 @@ TestCase {
     property var service
 
     function init() {
+        // Every logout gets its answer: one an earlier test left waiting
+        // gets it now, before this test's services exist.
+        if (LogoutRequest.isPending)
+            QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
         BridgeCalls.reset();
         service = createTemporaryObject(serviceComponent, testCase);
         [authenticateSuccess, authenticateError, logoutSuccess, logoutError].forEach(function (spy) {
@@ -50,11 +54,45 @@ TestCase {
         compare(authenticateError.signalArguments[0][0], "Usuário ou senha inválidos");
     }
 
-    function test_logout_result_split_by_outcome() {
-        QmlBridge.logoutSignal(true, "NO_ERROR");
-        QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
-        compare(logoutSuccess.count, 1);
-        compare(logoutError.count, 1);
-        compare(logoutError.signalArguments[0][0], "UNKNOWN_SERVER_ERROR");
+    // who: the instances that ask, in order ("this" or "other", a second
+    // screen's); answers: the bridge's; then the logouts sent and what this
+    // instance relayed.
+    function test_logout_answers_data() {
+        var ok = [true, "NO_ERROR"];
+        var refused = [false, "UNKNOWN_SERVER_ERROR"];
+        return [
+            { tag: "asked, logged out", who: ["this"], answers: [ok], calls: 1, relayed: ["success"] },
+            { tag: "asked, refused", who: ["this"], answers: [refused], calls: 1,
+              relayed: ["error UNKNOWN_SERVER_ERROR"] },
+            { tag: "not asked", who: [], answers: [ok, refused], calls: 0, relayed: [] },
+            { tag: "asked twice before the answer", who: ["this", "this"], answers: [ok, ok], calls: 1,
+              relayed: ["success"] },
+            { tag: "asked by another screen", who: ["other"], answers: [ok], calls: 1, relayed: [] },
+            { tag: "asked while another screen's is under way", who: ["other", "this"], answers: [ok], calls: 1,
+              relayed: ["success"] },
+            { tag: "asked again after a refusal", who: ["this"], answers: [refused], again: true, calls: 2,
+              relayed: ["error UNKNOWN_SERVER_ERROR", "success"] }
+        ];
+    }
+
+    function test_logout_answers(data) {
+        var other = createTemporaryObject(serviceComponent, testCase);
+        var relayed = [];
+        service.logoutSuccess.connect(function () { relayed.push("success"); });
+        service.logoutError.connect(function (code) { relayed.push("error " + code); });
+        data.who.forEach(function (who) {
+            (who === "this" ? service : other).logout();
+        });
+        compare(service.isLoggingOut(), data.who.length > 0);
+        data.answers.forEach(function (answer) {
+            QmlBridge.logoutSignal(answer[0], answer[1]);
+        });
+        compare(service.isLoggingOut(), false);
+        if (data.again) {
+            service.logout();
+            QmlBridge.logoutSignal(true, "NO_ERROR");
+        }
+        compare(BridgeCalls.callsOf("logout").length, data.calls);
+        compare(relayed, data.relayed);
     }
 }

@@ -105,25 +105,45 @@ TestCase {
         compare([service.isMainTourViewed(), service.isConfigTourViewed()], [true, true]);
     }
 
+    // asked: the validations this instance asked for, [function, folder];
+    // answers: the bridge's signals, [name, success, code, folder].
     function test_result_signals_data() {
+        var uploadValid = ["validateUploadFolderSignal", true, "NO_ERROR", "C:/up"];
+        var downloadValid = ["validateDownloadFolderSignal", true, "NO_ERROR", "C:/down"];
         return [
-            { tag: "upload folder valid", emit: function () { QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/up"); },
-              relayed: ["validateUploadFolderSuccess", "C:/up"] },
-            { tag: "upload folder refused", emit: function () { QmlBridge.validateUploadFolderSignal(false, "NO_READ_PERMISSION", "C:/up"); },
-              relayed: ["validateUploadFolderError", "C:/up", "NO_READ_PERMISSION"] },
-            { tag: "download folder valid", emit: function () { QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "C:/down"); },
-              relayed: ["validateDownloadFolderSuccess", "C:/down"] },
-            { tag: "download folder refused", emit: function () { QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", "C:/down"); },
-              relayed: ["validateDownloadFolderError", "C:/down", "NO_WRITE_PERMISSION"] },
-            { tag: "saved", emit: function () { QmlBridge.saveConfigsSignal(true, "NO_ERROR"); },
-              relayed: ["saveConfigsSuccess"] },
-            { tag: "not saved", emit: function () { QmlBridge.saveConfigsSignal(false, "UNKNOWN_SERVER_ERROR"); },
-              relayed: ["saveConfigsError", "UNKNOWN_SERVER_ERROR"] }
+            { tag: "upload folder valid", asked: [["validateUploadFolder", "file:///C:/up"]], answers: [uploadValid],
+              relayed: [["validateUploadFolderSuccess", "C:/up"]] },
+            { tag: "upload folder refused", asked: [["validateUploadFolder", "file:///C:/up"]],
+              answers: [["validateUploadFolderSignal", false, "NO_READ_PERMISSION", "C:/up"]],
+              relayed: [["validateUploadFolderError", "C:/up", "NO_READ_PERMISSION"]] },
+            { tag: "download folder valid", asked: [["validateDownloadFolder", "C:/down"]], answers: [downloadValid],
+              relayed: [["validateDownloadFolderSuccess", "C:/down"]] },
+            { tag: "download folder refused", asked: [["validateDownloadFolder", "file:///C:/down"]],
+              answers: [["validateDownloadFolderSignal", false, "NO_WRITE_PERMISSION", "C:/down"]],
+              relayed: [["validateDownloadFolderError", "C:/down", "NO_WRITE_PERMISSION"]] },
+            { tag: "answers nobody here asked for", asked: [], answers: [uploadValid, downloadValid], relayed: [] },
+            { tag: "an answer about another folder", asked: [["validateUploadFolder", "file:///C:/other"]],
+              answers: [uploadValid], relayed: [] },
+            { tag: "an upload answer to a download question", asked: [["validateDownloadFolder", "C:/up"]],
+              answers: [uploadValid], relayed: [] },
+            { tag: "two questions about one folder, three answers",
+              asked: [["validateUploadFolder", "file:///C:/up"], ["validateUploadFolder", "file:///C:/up"]],
+              answers: [uploadValid, uploadValid, uploadValid],
+              relayed: [["validateUploadFolderSuccess", "C:/up"], ["validateUploadFolderSuccess", "C:/up"]] },
+            { tag: "saved", asked: [], answers: [["saveConfigsSignal", true, "NO_ERROR"]],
+              relayed: [["saveConfigsSuccess"]] },
+            { tag: "not saved", asked: [], answers: [["saveConfigsSignal", false, "UNKNOWN_SERVER_ERROR"]],
+              relayed: [["saveConfigsError", "UNKNOWN_SERVER_ERROR"]] }
         ];
     }
 
     function test_result_signals(data) {
-        data.emit();
-        compare(log, [data.relayed]);
+        data.asked.forEach(function (question) {
+            service[question[0]](question[1]);
+        });
+        data.answers.forEach(function (answer) {
+            QmlBridge[answer[0]].apply(QmlBridge, answer.slice(1));
+        });
+        compare(log, data.relayed);
     }
 }

@@ -106,6 +106,8 @@ TestCase {
         save("config-same-folder-refused");
         closeModal(refusal);
 
+        chosenUrl = "file:///C:/Users/ana/Downloads/Veldana";
+        view().acceptDownloadFolder(chosenUrl);
         QmlBridge.validateDownloadFolderSignal(true, "NO_ERROR", "C:/Users/ana/Downloads/Veldana");
         var settings = openedModal("changeDownloadConfigModal");
         save("config-web-download-settings");

@@ -138,6 +138,8 @@ TestCase {
         save("long-main-upload-folders-error");
         closeModal(openedModal("multiUploadFolderErrorModal"));
 
+        // What the screen's 30-minute check asks; the answer reaches it alone.
+        stack().currentItem.model.validateDownloadFolder(Long.UNBREAKABLE_PATH);
         QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", Long.UNBREAKABLE_PATH);
         var folderError = openedModal("folderValidationErrorModal");
         save("long-main-download-folder-error");

@@ -121,6 +121,8 @@ TestCase {
         save("main-upload-folder-error");
 
         openMain(oneFolder, "C:/Notas/Saida", true);
+        // What the screen's 30-minute check asks; the answer reaches it alone.
+        stack().currentItem.model.validateDownloadFolder("C:/Notas/Saida");
         QmlBridge.validateDownloadFolderSignal(false, "NO_WRITE_PERMISSION", "C:/Notas/Saida");
         tryCompare(shown("folderValidationErrorModal"), "opened", true);
         save("main-download-folder-error");
@@ -133,6 +135,16 @@ TestCase {
         tryCompare(findChild(shown("userMenu"), "list"), "opened", true);
         save("main-user-menu");
         findChild(shown("userMenu"), "list").close();
+
+        // The question while its logout waits for the engine's answer.
+        var question = shown("logoutModal");
+        question.open();
+        tryCompare(question, "opened", true);
+        clickModalButton(question, "Sim, desejo");
+        save("main-logout-under-way");
+        QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+        question.close();
+        tryCompare(question, "visible", false);
     }
 
     function test_main_tour() {

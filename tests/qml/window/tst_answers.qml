@@ -1,0 +1,277 @@
+import QtQuick 2.12
+import QtTest 1.12
+import "qrc:/qml/services"
+import "qrc:/qml/constants/texts.js" as Texts
+
+// The bridge's result signals reach every screen alive. Runs the real
+// window: a screen asks, the user may move on, then the answer comes, and
+// only the screen that asked, while it still waits, acts on it.
+TestCase {
+    id: testCase
+    name: "Answers"
+    when: windowShown
+
+    property var window: null
+
+    readonly property string savedUpload: '[{"code":"","path":"C:/in"}]'
+    readonly property string savedDownload: "C:/out"
+    readonly property var downloadWriteError: Texts.Main.Modals.DownloadWritingPermissionError
+    readonly property var folderWriteError: Texts.General.Modals.WritingPermissionError
+
+    function init() {
+        // Every logout gets its answer: one an earlier test left waiting
+        // gets it now, before any screen exists.
+        if (LogoutRequest.isPending)
+            QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+        BridgeCalls.reset();
+        QmlBridge.isAuthenticated = true;
+        QmlBridge.isMainTourViewed = true;
+        QmlBridge.isConfigTourViewed = true;
+        QmlBridge.userEmail = "ana@veldana.example";
+        QmlBridge.uploadFolderPaths = savedUpload;
+        QmlBridge.downloadFolderPath = savedDownload;
+        var component = Qt.createComponent("qrc:/qml/main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        window = component.createObject(null, {});
+        verify(window !== null);
+    }
+
+    function cleanup() {
+        window.destroy();
+        window = null;
+    }
+
+    function stack() {
+        return findChild(window.contentItem, "stack");
+    }
+
+    function current() {
+        return stack().currentItem;
+    }
+
+    function shown(objectName) {
+        return findChild(current(), objectName);
+    }
+
+    function screenName() {
+        return String(current()).replace(/Presenter.*$/, "");
+    }
+
+    // Navigates as the screens do and waits until the screen left is gone,
+    // so that an answer after this reaches only the screen shown.
+    function goTo(screen) {
+        var previous = current();
+        var gone = false;
+        if (previous)
+            previous.Component.destruction.connect(function () { gone = true; });
+        window.navigateTo(screen);
+        tryVerify(function () { return gone && !stack().busy; }, 5000, "left for " + screen);
+        compare(screenName(), screen);
+    }
+
+    // --- folder validations ---------------------------------------------
+
+    // What the 30-minute timer of the main screen calls.
+    function mainChecksDownload() {
+        goTo("Main");
+        current().model.validateDownloadFolder(savedDownload);
+    }
+
+    function configChoosesUpload() {
+        goTo("Config");
+        shown("configView").acceptUploadFolder("file:///C:/nova");
+    }
+
+    function configChoosesDownload() {
+        goTo("Config");
+        shown("configView").acceptDownloadFolder("file:///D:/nova");
+    }
+
+    function listChoosesUpload() {
+        goTo("ManageUpload");
+        shown("manageUploadView").chooseFolder("file:///C:/nova");
+    }
+
+    // What the shown screen did with an answer: the marks and modals it
+    // shows, the folders it added.
+    function reactions() {
+        var seen = [];
+        var screen = screenName();
+        if (screen === "Main") {
+            if (shown("folderValidationErrorModal").visible)
+                seen.push(shown("folderValidationErrorModal").title);
+        } else if (screen === "Config") {
+            if (shown("configView").hasUnsavedChanges)
+                seen.push("Alterações não salvas");
+            if (shown("btnSave").enabled)
+                seen.push("Salvar");
+            if (shown("changeDownloadConfigModal").visible)
+                seen.push(shown("changeDownloadConfigModal").title);
+            if (shown("genericErrorModal").visible)
+                seen.push(shown("genericErrorModal").title);
+        } else if (screen === "ManageUpload") {
+            shown("manageUploadView").uploadFolders.slice(1).forEach(function (folder) {
+                seen.push("added " + folder.path);
+            });
+            if (shown("errorModal").visible)
+                seen.push(shown("errorModal").title);
+        }
+        return seen;
+    }
+
+    // Who asked, where the user went before the answer came, the answer
+    // (success, code, folder as the bridge returns it) and what the screen
+    // shown then does with it.
+    function test_a_folder_validation_reaches_only_the_screen_that_asked_data() {
+        var accepted = [true, "NO_ERROR"];
+        var refused = [false, "NO_WRITE_PERMISSION"];
+        return [
+            { tag: "main check, answered on the main screen", ask: mainChecksDownload, route: [],
+              signal: "validateDownloadFolderSignal", answer: refused.concat(["C:/out"]),
+              shows: [downloadWriteError.TITLE] },
+            { tag: "main check, answered on the configuration", ask: mainChecksDownload, route: ["Config"],
+              signal: "validateDownloadFolderSignal", answer: accepted.concat(["C:/out"]), shows: [] },
+            { tag: "main check refused, answered on the configuration", ask: mainChecksDownload, route: ["Config"],
+              signal: "validateDownloadFolderSignal", answer: refused.concat(["C:/out"]), shows: [] },
+            { tag: "download choice, answered on the same configuration", ask: configChoosesDownload, route: [],
+              signal: "validateDownloadFolderSignal", answer: accepted.concat(["D:/nova"]),
+              shows: ["Alterações não salvas", "Salvar", Texts.Config.Modals.ChangeDownloadConfig.TITLE] },
+            { tag: "download choice, answered on a new configuration", ask: configChoosesDownload,
+              route: ["ManageUpload", "Config"], signal: "validateDownloadFolderSignal",
+              answer: accepted.concat(["D:/nova"]), shows: [] },
+            { tag: "download choice, answered for a folder it did not ask about", ask: configChoosesDownload,
+              route: [], signal: "validateDownloadFolderSignal", answer: accepted.concat(["D:/outra"]), shows: [] },
+            { tag: "upload choice, answered on the same configuration", ask: configChoosesUpload, route: [],
+              signal: "validateUploadFolderSignal", answer: refused.concat(["C:/nova"]),
+              shows: [folderWriteError.TITLE] },
+            { tag: "upload choice, answered on the folder list", ask: configChoosesUpload, route: ["ManageUpload"],
+              signal: "validateUploadFolderSignal", answer: accepted.concat(["C:/nova"]), shows: [] },
+            { tag: "folder list choice, answered on the same list", ask: listChoosesUpload, route: [],
+              signal: "validateUploadFolderSignal", answer: accepted.concat(["C:/nova"]), shows: ["added C:/nova"] },
+            { tag: "folder list choice, answered on the configuration", ask: listChoosesUpload, route: ["Config"],
+              signal: "validateUploadFolderSignal", answer: accepted.concat(["C:/nova"]), shows: [] },
+            { tag: "folder list choice refused, answered on the configuration", ask: listChoosesUpload,
+              route: ["Config"], signal: "validateUploadFolderSignal", answer: refused.concat(["C:/nova"]), shows: [] }
+        ];
+    }
+
+    function test_a_folder_validation_reaches_only_the_screen_that_asked(data) {
+        data.ask();
+        data.route.forEach(goTo);
+        compare(reactions(), [], "nothing before the answer");
+        QmlBridge[data.signal].apply(QmlBridge, data.answer);
+        compare(reactions(), data.shows);
+        if (data.shows.length === 0)
+            compare(JSON.stringify(window.temp), "{}", "the unsaved choice untouched");
+    }
+
+    // --- logouts ----------------------------------------------------------
+
+    function buttonIn(parent, label) {
+        if (!parent)
+            return null;
+        if (parent.text === label && parent.clicked !== undefined && parent.isLoading !== undefined)
+            return parent;
+        var kids = parent.children || [];
+        for (var i = 0; i < kids.length; ++i) {
+            var found = buttonIn(kids[i], label);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function click(modal, label) {
+        tryCompare(modal, "opened", true);
+        var button = buttonIn(modal.contentItem, label);
+        verify(button !== null, label);
+        mouseClick(button);
+    }
+
+    // "Sim, desejo" of the logout question on the shown screen.
+    function confirmLogout() {
+        var question = shown("logoutModal");
+        if (!question.visible)
+            question.open();
+        click(question, Texts.General.Modals.LogoutAlert.SECONDARY);
+    }
+
+    // "Ir para Login" of the session-lost modal, opened by the next status.
+    function goToLogin() {
+        QmlBridge.isAuthenticated = false;
+        QmlBridge.uploadStatusSignal("STATUS_DEFAULT", 0, 0, false);
+        var modal = shown("authenticationErrorModal");
+        click(modal, Texts.Main.Modals.AuthenticationLost.PRIMARY);
+        tryCompare(modal, "visible", false);
+    }
+
+    function loggedOut() {
+        QmlBridge.logoutSignal(true, "NO_ERROR");
+    }
+
+    function refused() {
+        QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+    }
+
+    function logsIn() {
+        compare(screenName(), "Auth");
+        QmlBridge.isAuthenticated = true;
+        QmlBridge.authenticateSignal(true, "");
+        tryVerify(function () { return !stack().busy; });
+    }
+
+    function toMain() { goTo("Main"); }
+    function toConfig() { goTo("Config"); }
+
+    // Steps on the screens with a user menu, from the main screen: who asks
+    // for a logout, where the user goes, when the answers come. Then how many
+    // logouts reached the bridge and the screen shown.
+    function test_a_logout_answer_reaches_only_the_screen_that_asked_data() {
+        return [
+            { tag: "asked once, answered", steps: [confirmLogout, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "confirmed twice", steps: [confirmLogout, confirmLogout, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "session lost over the question", steps: [confirmLogout, goToLogin, loggedOut],
+              calls: 1, screen: "Auth" },
+            { tag: "session lost twice", steps: [goToLogin, goToLogin, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "refused, then asked again", steps: [confirmLogout, refused, confirmLogout, loggedOut],
+              calls: 2, screen: "Auth" },
+            { tag: "answered after the user moved on", steps: [goToLogin, toConfig, confirmLogout, loggedOut],
+              calls: 1, screen: "Config" },
+            { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
+              calls: 1, screen: "Main" },
+            { tag: "answered on a new main screen", steps: [goToLogin, toConfig, toMain, loggedOut],
+              calls: 1, screen: "Main" }
+        ];
+    }
+
+    function test_a_logout_answer_reaches_only_the_screen_that_asked(data) {
+        goTo("Main");
+        data.steps.forEach(function (step) { step(); });
+        compare(BridgeCalls.callsOf("logout").length, data.calls);
+        compare(screenName(), data.screen);
+    }
+
+    // Busy as "Salvar" is while saving: a spinner beside its label, and
+    // clicks refused; on every screen that asks, until the answer.
+    function test_the_confirmation_is_busy_while_a_logout_is_under_way() {
+        goTo("Main");
+        confirmLogout();
+        var label = Texts.General.Modals.LogoutAlert.SECONDARY;
+        var button = buttonIn(shown("logoutModal").contentItem, label);
+        compare(button.isLoading, true);
+        compare(button.loadingText, label);
+
+        goTo("Config");
+        shown("logoutModal").open();
+        tryCompare(shown("logoutModal"), "opened", true);
+        button = buttonIn(shown("logoutModal").contentItem, label);
+        compare(button.isLoading, true, "a logout asked on another screen is still under way");
+        mouseClick(button);
+        compare(BridgeCalls.callsOf("logout").length, 1);
+
+        refused();
+        compare(button.isLoading, false);
+        mouseClick(button);
+        compare(BridgeCalls.callsOf("logout").length, 2);
+    }
+}
