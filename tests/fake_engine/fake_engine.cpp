@@ -5,11 +5,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -24,6 +26,7 @@ using json = nlohmann::json;
 constexpr std::size_t maxRequestBytes = 1024 * 1024;
 constexpr std::size_t streamChunkBytes = 64 * 1024;
 constexpr const char *unknownCommandReply = R"({"Error":"UNKNOWN_COMMAND"})";
+constexpr std::int64_t nanosecondsPerSecond = 1000000000;
 
 std::optional<Action::Mode> modeFromName(const std::string &name)
 {
@@ -36,6 +39,27 @@ std::optional<Action::Mode> modeFromName(const std::string &name)
     if (it == modes.end())
         return std::nullopt;
     return it->second;
+}
+
+// Which file a script was read from. A file renamed over it has another
+// inode, one rewritten in place another modification time (at the file
+// system's granularity), even when the text stays the same.
+struct FileStamp
+{
+    ino_t inode = 0;
+    std::int64_t modifiedNs = -1;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::filesystem::path &path)
+{
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileStamp{status.st_ino,
+                     std::int64_t{status.st_mtim.tv_sec} * nanosecondsPerSecond
+                             + status.st_mtim.tv_nsec};
 }
 
 std::string statusReply()
@@ -103,6 +127,7 @@ struct FakeEngine::Impl
     void accept();
     std::optional<Action> scriptedAction(const std::string &name);
     void reloadScript();
+    void scriptChanged();
     std::string defaultReply(const std::string &name, const json &request);
     void record(const std::string &line);
     void clientClosed();
@@ -117,8 +142,13 @@ struct FakeEngine::Impl
     mutable std::condition_variable changed;
     // Per command, the actions of its requests in turn, the last repeating.
     std::map<std::string, std::vector<Action>> actions; // set by the test
+    std::map<std::string, std::size_t> served; // requests per command since set by the test
     std::map<std::string, std::vector<Action>> fileActions; // from the script file
-    std::map<std::string, std::size_t> served; // requests per command so far
+    std::map<std::string, std::size_t> fileServed; // requests per command since the file changed
+    // The text fileActions come from and the file it was read from; none
+    // while there is no file.
+    std::optional<std::string> scriptText;
+    std::optional<FileStamp> scriptStamp;
     EngineState state;
     std::vector<std::string> requests;
     std::size_t clientCloses = 0;
@@ -248,17 +278,30 @@ void FakeEngine::Impl::accept()
 }
 
 // Read again for every request, so that a test or a demo can change the
-// engine's behaviour while it runs by rewriting the file.
+// engine's behaviour while it runs by rewriting the file. A text that is not
+// a JSON object is a file caught half written, or a mistake: the script
+// before it stays.
 void FakeEngine::Impl::reloadScript()
 {
     if (!options.scriptFile)
         return;
     std::ifstream in(*options.scriptFile, std::ios::binary);
     if (!in) {
-        fileActions.clear();
+        if (scriptText) {
+            fileActions.clear();
+            scriptText.reset();
+            scriptStamp.reset();
+            scriptChanged();
+        }
         return;
     }
-    json script = json::parse(in, nullptr, false);
+    // Read before the stamp is taken: a file renamed over it in between then
+    // counts as a change at the next request rather than passing unseen.
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto stamp = stampOf(*options.scriptFile);
+    if (text == scriptText && stamp == scriptStamp)
+        return;
+    json script = json::parse(text, nullptr, false);
     if (!script.is_object()) {
         std::cerr << "fake_engine: " << options.scriptFile->string()
                   << " is not a JSON object; keeping the previous script\n";
@@ -280,20 +323,29 @@ void FakeEngine::Impl::reloadScript()
         else
             std::cerr << "fake_engine: ignoring the malformed action for " << name << "\n";
     }
+    scriptText = std::move(text);
+    scriptStamp = stamp;
+    scriptChanged();
+}
+
+// A script written anew, even with the same text, is a new scene: its lists
+// start again at their first action, whatever the script before it served.
+void FakeEngine::Impl::scriptChanged()
+{
+    fileServed.clear();
 }
 
 std::optional<Action> FakeEngine::Impl::scriptedAction(const std::string &name)
 {
     std::lock_guard lock(mutex);
-    const std::size_t turn = served[name]++;
-    auto inTurn = [turn](const std::vector<Action> &turns) {
-        return turns[std::min(turn, turns.size() - 1)];
+    auto inTurn = [](const std::vector<Action> &turns, std::size_t &served) {
+        return turns[std::min(served++, turns.size() - 1)];
     };
     if (auto it = actions.find(name); it != actions.end())
-        return inTurn(it->second);
+        return inTurn(it->second, served[name]);
     reloadScript();
     if (auto it = fileActions.find(name); it != fileActions.end())
-        return inTurn(it->second);
+        return inTurn(it->second, fileServed[name]);
     return std::nullopt;
 }
 

@@ -33,9 +33,14 @@ std::string readFile(const fs::path &path)
     return text.str();
 }
 
+// Written whole and renamed into place, as the end-to-end runs write their
+// scripts: the engine never reads half a file.
 void writeFile(const fs::path &path, const std::string &text)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    fs::path part = path;
+    part += ".part";
+    std::ofstream(part, std::ios::binary | std::ios::trunc) << text;
+    fs::rename(part, path);
 }
 
 class FakeEngineProgram : public ::testing::Test
@@ -165,4 +170,26 @@ TEST_F(FakeEngineProgram, TakesTheActionsOfAListInTurn)
     EXPECT_EQ(quick.GetClientInformation().UserEmail, "second@x");
     for (int later = 0; later < 2; ++later)
         EXPECT_EQ(quick.GetClientInformation().UserEmail, "usuario@example.com");
+}
+
+// A script written again is a new one: every list starts again at its first
+// action, whether its text changed elsewhere or not at all.
+TEST_F(FakeEngineProgram, StartsItsListsAgainWhenTheScriptIsWritten)
+{
+    const std::string list
+            = R"("GET_CLIENT_INFO_CMD": [{"reply": {"Error": "first"}}, {"reply": {"Error": "later"}}])";
+    writeFile(dir / "fake-engine.json", "{" + list + "}");
+    start();
+    const application::App quick = app.WithDeadline(2s);
+    EXPECT_EQ(quick.GetClientInformation().Error, "first");
+    EXPECT_EQ(quick.GetClientInformation().Error, "later");
+
+    for (const std::string &rewritten :
+         {"{" + list + R"(, "GET_CLIENT_STATUS_CMD": {}})", "{" + list + "}", "{" + list + "}"}) {
+        SCOPED_TRACE(rewritten);
+        writeFile(dir / "fake-engine.json", rewritten);
+        EXPECT_EQ(quick.GetClientInformation().Error, "first");
+        EXPECT_EQ(quick.GetClientInformation().Error, "later");
+        EXPECT_EQ(quick.GetClientInformation().Error, "later");
+    }
 }
