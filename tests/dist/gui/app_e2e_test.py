@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK,  # noqa: E402
-                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED,
+                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY, RUN_FAILED,
                  STARTING, STOPPING, STORE, STORE_FAILED, VERSION, CARD_RGB, Run, check,
                  check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, is_config, is_main, one_engine_once_shown,
@@ -428,8 +428,7 @@ def case_ignored_end_signals(args, host):
         # tray and comes back through "Abrir".
         desktop.close_window(window)
         desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
-        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
-        desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        host.choose(OPEN_ENTRY, run.process.pid, lambda: window_of(run.process.pid))
         check(run.process.poll() is None and STOPPING not in run.messages(),
               f"the ignored signals ended the run: log messages {run.messages()}")
 
@@ -619,8 +618,8 @@ def case_huge_path(args, host):
 
         desktop.close_window(window)
         desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
-        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
-        window = desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        host.choose(OPEN_ENTRY, run.process.pid, lambda: window_of(run.process.pid))
+        window = window_of(run.process.pid)
         settle(window, "the configuration screen again", is_config)
 
         status = run.quit_through_tray(host)

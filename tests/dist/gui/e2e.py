@@ -27,8 +27,8 @@ ENGINE_SCRIPT = "fake-engine.json"
 ENGINE_REQUESTS = "fake-engine-requests.log"
 VERSION = "3.4.5"
 MAC = "0A:1B:2C:3D:4E:5F"
-QUIT_ENTRY_FROM_BOTTOM = 1  # "Sair", below "Abrir"
-OPEN_ENTRY_FROM_BOTTOM = 2  # "Abrir"
+QUIT_ENTRY = "Sair"
+OPEN_ENTRY = "Abrir"
 
 STARTING = "Starting backend service..."
 INTERFACE = "Starting interface..."
@@ -174,8 +174,10 @@ class Run:
                 if desktop.is_running(pid)]
 
     def quit_through_tray(self, host):
-        host.choose(QUIT_ENTRY_FROM_BOTTOM, self.process.pid)
-        return self.process.wait(timeout=desktop.WAIT_LIMIT_S)
+        """Chooses "Sair" in the tray menu until the program has ended; its
+        exit status."""
+        host.choose(QUIT_ENTRY, self.process.pid, lambda: self.process.poll() is not None)
+        return self.process.returncode
 
     def stderr_text(self):
         if self.stderr is None:
