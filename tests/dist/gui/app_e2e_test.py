@@ -4,7 +4,7 @@ the fake engine as "backend-service.exe", a tray host on a virtual display,
 and the program ended through its tray menu. Run by CTest on
 a virtual display and in a network namespace of its own (the engine's port is fixed).
 
-    app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH --constants PATH
+    app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH --constants PATH --artifacts DIR
 """
 
 import argparse

@@ -110,7 +110,6 @@ class Session:
         self.args = args
         self.host = host
         self.shots = args.artifacts
-        os.makedirs(self.shots, exist_ok=True)
         accessibility.start_bus()
         self.clock = os.path.join(self.shots, "clock-shift")
         self.shift_clock(0)
@@ -312,7 +311,6 @@ def main():
         parser.add_argument("--clock-shift", required=True,
                             help="the clock-shifting preload library, after any library that "
                                  "must be preloaded before it (an LD_PRELOAD list)")
-        parser.add_argument("--artifacts", required=True)
 
     return run_beside_tray("main session", session, parse_run_arguments(options))
 
