@@ -27,14 +27,16 @@ constexpr std::size_t maxRequestBytes = 1024 * 1024;
 constexpr std::size_t streamChunkBytes = 64 * 1024;
 constexpr const char *unknownCommandReply = R"({"Error":"UNKNOWN_COMMAND"})";
 constexpr std::int64_t nanosecondsPerSecond = 1000000000;
+// How often a held request reads the script file again; what releases it is
+// seen no later than this.
+constexpr std::chrono::milliseconds heldRecheckPeriod{10};
 
 std::optional<Action::Mode> modeFromName(const std::string &name)
 {
-    static const std::map<std::string, Action::Mode> modes{{"line", Action::Mode::line},
-                                                           {"partial", Action::Mode::partial},
-                                                           {"silent", Action::Mode::silent},
-                                                           {"reset", Action::Mode::reset},
-                                                           {"stream", Action::Mode::stream}};
+    static const std::map<std::string, Action::Mode> modes{
+            {"line", Action::Mode::line},     {"partial", Action::Mode::partial},
+            {"silent", Action::Mode::silent}, {"reset", Action::Mode::reset},
+            {"stream", Action::Mode::stream}, {"held", Action::Mode::held}};
     auto it = modes.find(name);
     if (it == modes.end())
         return std::nullopt;
@@ -124,8 +126,16 @@ struct FakeEngine::Impl
 
     class Session;
 
+    // A command's scripted action, if any, and the script's version it was taken from.
+    struct Scripted
+    {
+        std::optional<Action> action;
+        std::uint64_t scriptVersion = 0;
+    };
+
     void accept();
-    std::optional<Action> scriptedAction(const std::string &name);
+    Scripted scriptedAction(const std::string &name);
+    std::uint64_t currentScriptVersion();
     void reloadScript();
     void scriptChanged();
     std::string defaultReply(const std::string &name, const json &request);
@@ -149,6 +159,7 @@ struct FakeEngine::Impl
     // while there is no file.
     std::optional<std::string> scriptText;
     std::optional<FileStamp> scriptStamp;
+    std::uint64_t scriptVersion = 0; // counts the changes of the script file
     EngineState state;
     std::vector<std::string> requests;
     std::size_t clientCloses = 0;
@@ -182,18 +193,40 @@ private:
         m_buffer.consume(m_buffer.size());
         m_engine.record(line);
 
-        json request = json::parse(line, nullptr, false);
-        std::string name;
-        if (request.is_object() && request.contains("Name") && request["Name"].is_string())
-            name = request["Name"].get<std::string>();
-        m_action = m_engine.scriptedAction(name).value_or(Action{.defaultReply = true});
+        m_request = json::parse(line, nullptr, false);
+        if (m_request.is_object() && m_request.contains("Name") && m_request["Name"].is_string())
+            m_name = m_request["Name"].get<std::string>();
+        takeTurn();
+    }
+
+    void takeTurn()
+    {
+        const auto [action, version] = m_engine.scriptedAction(m_name);
+        m_action = action.value_or(Action{.defaultReply = true});
+        if (m_action.mode == Action::Mode::held) {
+            holdUntilChangedFrom(version);
+            return;
+        }
         if (m_action.defaultReply)
-            m_action.reply = m_engine.defaultReply(name, request);
+            m_action.reply = m_engine.defaultReply(m_name, m_request);
 
         m_timer.expires_after(m_action.delay);
         m_timer.async_wait([self = shared_from_this()](std::error_code error) {
             if (!error)
                 self->answer();
+        });
+    }
+
+    void holdUntilChangedFrom(std::uint64_t version)
+    {
+        m_timer.expires_after(heldRecheckPeriod);
+        m_timer.async_wait([self = shared_from_this(), version](std::error_code error) {
+            if (error)
+                return;
+            if (self->m_engine.currentScriptVersion() == version)
+                self->holdUntilChangedFrom(version);
+            else
+                self->takeTurn();
         });
     }
 
@@ -206,6 +239,7 @@ private:
             m_socket.close(ignored);
             return;
         case Action::Mode::silent:
+        case Action::Mode::held: // never here: a held request takes another turn first
             awaitClientClose();
             return;
         case Action::Mode::stream:
@@ -261,6 +295,8 @@ private:
     tcp::socket m_socket;
     asio::steady_timer m_timer;
     asio::streambuf m_buffer;
+    json m_request;
+    std::string m_name;
     Action m_action;
     std::string m_out;
     std::array<char, 512> m_sink;
@@ -329,24 +365,33 @@ void FakeEngine::Impl::reloadScript()
 }
 
 // A script written anew, even with the same text, is a new scene: its lists
-// start again at their first action, whatever the script before it served.
+// start again at their first action, whatever the script before it served,
+// and the requests it held take their turns in it.
 void FakeEngine::Impl::scriptChanged()
 {
     fileServed.clear();
+    ++scriptVersion;
 }
 
-std::optional<Action> FakeEngine::Impl::scriptedAction(const std::string &name)
+FakeEngine::Impl::Scripted FakeEngine::Impl::scriptedAction(const std::string &name)
 {
     std::lock_guard lock(mutex);
     auto inTurn = [](const std::vector<Action> &turns, std::size_t &served) {
         return turns[std::min(served++, turns.size() - 1)];
     };
     if (auto it = actions.find(name); it != actions.end())
-        return inTurn(it->second, served[name]);
+        return {inTurn(it->second, served[name]), scriptVersion};
     reloadScript();
     if (auto it = fileActions.find(name); it != fileActions.end())
-        return inTurn(it->second, fileServed[name]);
-    return std::nullopt;
+        return {inTurn(it->second, fileServed[name]), scriptVersion};
+    return {std::nullopt, scriptVersion};
+}
+
+std::uint64_t FakeEngine::Impl::currentScriptVersion()
+{
+    std::lock_guard lock(mutex);
+    reloadScript();
+    return scriptVersion;
 }
 
 std::string FakeEngine::Impl::defaultReply(const std::string &name, const json &request)

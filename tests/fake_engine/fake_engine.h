@@ -30,6 +30,9 @@ struct Action
         silent, // never answers; holds the connection until the client closes it
         reset, // aborts the connection without a byte
         stream, // sends bytes without ever ending the line, until the client gives up
+        // answers nothing until the script file is written again; then takes
+        // its turn in the new script as a request arriving then would
+        held,
     };
 
     Mode mode = Mode::line;

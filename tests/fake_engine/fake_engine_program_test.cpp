@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr auto startLimit = 10s;
 constexpr auto startPoll = 20ms;
+// Bounds the exchanges of a held request; only a broken engine comes near it.
+constexpr auto heldExchangeDeadline = 30s;
 
 std::string readFile(const fs::path &path)
 {
@@ -192,4 +195,26 @@ TEST_F(FakeEngineProgram, StartsItsListsAgainWhenTheScriptIsWritten)
         EXPECT_EQ(quick.GetClientInformation().Error, "later");
         EXPECT_EQ(quick.GetClientInformation().Error, "later");
     }
+}
+
+// A held request waits for the script to be written again, while other
+// requests are answered, and then takes the first turn of the new script.
+TEST_F(FakeEngineProgram, HoldsARequestUntilTheScriptIsWrittenAgain)
+{
+    writeFile(dir / "fake-engine.json", R"({"GET_CLIENT_INFO_CMD": {"mode": "held"}})");
+    start();
+    const application::App patient = app.WithDeadline(heldExchangeDeadline);
+    auto held = std::async(std::launch::async,
+                           [&patient] { return patient.GetClientInformation().Error; });
+    while (readFile(dir / "fake-engine-requests.log").find("GET_CLIENT_INFO_CMD")
+           == std::string::npos)
+        std::this_thread::sleep_for(startPoll);
+    EXPECT_EQ(patient.GetClientStatus().Upload.ProcessingStatus, "STATUS_DEFAULT");
+    EXPECT_EQ(held.wait_for(0s), std::future_status::timeout);
+
+    writeFile(dir / "fake-engine.json",
+              R"({"GET_CLIENT_INFO_CMD": [{"reply": {"Error": "released"}},)"
+              R"( {"reply": {"Error": "", "UserEmail": "next@x"}}]})");
+    EXPECT_EQ(held.get(), "released");
+    EXPECT_EQ(patient.GetClientInformation().UserEmail, "next@x");
 }
