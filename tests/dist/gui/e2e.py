@@ -159,6 +159,7 @@ class Run:
         # Nothing along the search path may stand in for a missing engine.
         app_env["PATH"] = ":".join(([search_first] if search_first else []) + ["/usr/bin", "/bin"])
         TIMELINE.launch()
+        self.launched = time.monotonic()
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
                                         preexec_fn=inheriting(closed_fds, ignored_signals))
@@ -169,9 +170,14 @@ class Run:
         return os.path.join(self.dir, name)
 
     def script(self, script):
-        """Scripts the fake engine; it reads the script again for every request."""
-        with open(self.path(ENGINE_SCRIPT), "w") as out:
+        """Scripts the fake engine; it reads the script again for every
+        request, and a script written again starts its lists of actions
+        again. Written whole and renamed into place: the engine never reads
+        half of it."""
+        part = self.path(ENGINE_SCRIPT + ".part")
+        with open(part, "w") as out:
             json.dump(script, out)
+        os.replace(part, self.path(ENGINE_SCRIPT))
 
     def log_lines(self):
         try:
