@@ -31,6 +31,8 @@ POLL_S = 0.05
 # Far above one walk of the window; only keeps a broken watcher from
 # hanging the test.
 CALL_LIMIT_S = 10.0
+# Looks in a row at a tree that changes under each before a sync gives up.
+SYNC_ATTEMPTS = 20
 WINDOW_ROLE = "frame"
 LABEL_ROLE = "label"
 BUTTON_ROLE = "push button"
@@ -106,6 +108,22 @@ class Watcher:
 
     def messages(self):
         return [balloon.message for balloon in self.balloons()]
+
+    def sync(self):
+        """Looks for a balloon once more, with questions the application
+        gets only after this call: a balloon it showed before them is
+        recorded by the time this returns (the application answers them on
+        its GUI thread, after the work handed to that thread before)."""
+        self._call(self._look_again)
+
+    def _look_again(self, app):
+        for _ in range(SYNC_ATTEMPTS):
+            try:
+                self._look_for_balloon(self._application())
+                return
+            except (GLib.Error, AttributeError, TypeError):
+                pass  # the tree changed under the walk; asked again
+        raise TimeoutError("the accessibility tree kept changing under the look for a balloon")
 
     def button(self, name):
         """The screen extents of the window's visible push button named name,

@@ -23,6 +23,8 @@ TRAY_MENU = ("Abrir", "Sair")
 # while the menu it opened is on its way closes that menu again.
 TRAY_STEP_PATIENCE_S = 10.0
 POPUP_MENU_TYPE = "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+# What a balloon notification of Qt's own declares itself.
+TOOLTIP_TYPE = "_NET_WM_WINDOW_TYPE_TOOLTIP"
 # Backspaces that bring a folder chooser from wherever it opens to the top
 # of the file system (one more at the top does nothing).
 CHOOSER_MAX_DEPTH = 16
@@ -128,24 +130,27 @@ class TrayHost:
                 time.sleep(POLL_S)
                 continue
             awaited = "the tray menu"
-            if not menu_of(application_pid):
+            def menu_now():
+                return window_of_type(application_pid, POPUP_MENU_TYPE)
+
+            if not menu_now():
                 click_centre(icon, "3")
-            menu = within(patience, lambda: menu_of(application_pid))
+            menu = within(patience, menu_now)
             if menu is None:
                 continue
             awaited = f'"{entry}" to be taken'
             click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
-            if within(patience, lambda: chosen() or not menu_of(application_pid)) is None:
+            if within(patience, lambda: chosen() or not menu_now()) is None:
                 continue
             awaited = f'"{entry}" to take effect'
             within(patience, chosen)
 
 
-def menu_of(pid):
-    """The popup menu window that process pid shows, or None (its balloon
-    notifications are windows of their own too)."""
+def window_of_type(pid, window_type):
+    """A window of process pid shown now that declares window_type, or None:
+    its tray menu and its balloon notifications are windows of their own."""
     for window in visible_windows(pid):
-        if POPUP_MENU_TYPE in window_types(window):
+        if window_type in window_types(window):
             return window
     return None
 
