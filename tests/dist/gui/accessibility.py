@@ -184,7 +184,9 @@ class Watcher:
             if top.get_role_name() == WINDOW_ROLE:
                 continue
             labels = _labels(top)
-            if len(labels) == 2:
+            # A balloon caught while it is being built or taken down may
+            # read with an empty text; the next poll sees it whole.
+            if len(labels) == 2 and all(labels):
                 shown = top
                 break
         if shown is None:

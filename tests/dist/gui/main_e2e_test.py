@@ -107,6 +107,8 @@ FOLDER_MODAL_CLOSE = "Fechar"
 FOLDER_CHECK_PERIOD_S = 30 * 60
 FOLDER_UNREADABLE = {"CHECK_UPLOAD_FOLDERS_CMD": {"reply": {
     "Error": "", "Folders": [{"Code": "NO_READ_PERMISSION", "Path": "/home/usuario/Documentos"}]}}}
+# The engine until the tour: nobody logged in at first, nothing happening.
+AFTER_THE_SPLASH = {"GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE}
 LOGGED_OUT_INFO = {"reply": {"Error": "", "ClientWebDetailLink": "",
                              "ClientHostname": "fake-engine-host", "UploadFolders": None,
                              "DownloadFolder": "", "UserEmail": "", "IsAuthenticated": False,
@@ -121,7 +123,7 @@ class Session:
         self.shots = args.artifacts
         accessibility.start_bus()
         self.run = Run(args, engine_script={"state": {"authenticated": False},
-                                            "GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE},
+                                            "GET_CLIENT_INFO_CMD": HELD, **AFTER_THE_SPLASH},
                        env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                             "LD_PRELOAD": args.clock_shift,
                             "TREVOLIN_CLOCK_SHIFT_FILE": CLOCK_SHIFT})
@@ -196,29 +198,31 @@ class Session:
         check(aside <= ARROW_REACH and iy <= y <= iy + ih + ARROW_REACH,
               f"{balloon} does not point at the tray icon at {(ix, iy, iw, ih)}")
 
-    def start_notification(self):
-        """The start-up notification lasts a few seconds, and the
-        application may take longer to join the accessibility bus on a
-        loaded machine. A balloon that has the pointer on it when its time
-        is up stays, so the pointer rests on it until the accessibility tree
-        has shown it; a click then closes it."""
+    def start(self):
+        """The start-up notification and the splash screen, both shown for
+        a few seconds only, and the login screen after them. A balloon that
+        has the pointer on it when its time is up stays, so the pointer
+        rests on it until the accessibility tree has shown it (the
+        application may join the accessibility bus late on a loaded
+        machine); a click then closes it. The engine holds every request
+        for the account until the splash screen has been seen: the first
+        answer routes it on."""
         pid = self.run.process.pid
         balloon = desktop.wait_for("the start-up notification's window",
                                    lambda: desktop.window_of_type(pid, desktop.TOOLTIP_TYPE))
         x, y, w, h = desktop.geometry(balloon)
-        desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        on_balloon = (str(x + w // 2), str(y + h // 2))
+        desktop.xdotool("mousemove", *on_balloon)
+        self.window = desktop.wait_for("the window", lambda: window_of(pid))
+        wait_for_screen(self.window, "Splash")
+        self.run.script(AFTER_THE_SPLASH)
         desktop.wait_for(f'the notification "{STARTING}"',
                          lambda: STARTING in self.watcher.messages(),
                          limit=accessibility.BUS_START_LIMIT_MS / 1000)
-        desktop.xdotool("click", "1")
+        desktop.xdotool("mousemove", *on_balloon, "click", "1")
         desktop.wait_for("the start-up notification to close",
                          lambda: not desktop.window_of_type(pid, desktop.TOOLTIP_TYPE))
-
-    def login(self):
-        self.window = desktop.wait_for("the window", lambda: window_of(self.run.process.pid))
-        wait_for_screen(self.window, "Splash")
         wait_for_screen(self.window, "login")
-        log_in(self.window, EMAIL, PASSWORD)
 
     def tour(self):
         """The invitation, then every step to the end. Each step places its
@@ -303,10 +307,10 @@ class Session:
 def session(args, host):
     run = Session(args, host)
     try:
-        step("start-up notification")
-        run.start_notification()
+        step("start")
+        run.start()
         step("login")
-        run.login()
+        log_in(run.window, EMAIL, PASSWORD)
         step("tour")
         run.tour()
         run.drive()
