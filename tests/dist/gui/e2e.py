@@ -30,6 +30,7 @@ LOG = os.path.join(LOGS_DIR, "ui.log")
 ENGINE_SCRIPT = "fake-engine.json"
 ENGINE_REQUESTS = "fake-engine-requests.log"
 STDERR = "stderr.txt"
+SCREEN = "screen.png"
 VERSION = "3.4.5"
 MAC = "0A:1B:2C:3D:4E:5F"
 QUIT_ENTRY = "Sair"
@@ -229,6 +230,7 @@ class Run:
         return re.findall(r'^time=\S+ level=\w+ msg="([^"]*)"', self.stderr_text(), re.MULTILINE)
 
     def close(self):
+        self.keep_screen()
         status = self.process.poll()
         if status is None:
             self.process.kill()
@@ -243,6 +245,11 @@ class Run:
             self.stderr.close()
         self.keep_evidence()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def keep_screen(self):
+        """The screen as the run leaves it, into the test's artifacts folder."""
+        subprocess.run(["import", "-window", "root", os.path.join(self.args.artifacts, SCREEN)],
+                       capture_output=True)
 
     def keep_evidence(self):
         """Copies what a failure is read from into the test's artifacts
@@ -455,8 +462,8 @@ def run_beside_tray(label, case, args):
         case(args, host)
     except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
         print(f"FAILED {label} {where(failure)}: {failure}\n"
-              f"  the log, the engine's requests and standard error are in {args.artifacts}",
-              file=sys.stderr)
+              f"  the log, the engine's requests, standard error and the screen at the end "
+              f"are in {args.artifacts}", file=sys.stderr)
         return 1
     finally:
         host.close()
