@@ -117,6 +117,9 @@ class TrayHost:
         to close and for chosen(). A step whose outcome does not show in
         time is taken again: the menu is opened again only when none shows,
         and an entry of a menu still open is clicked again."""
+        def menu_now():
+            return window_of_type(application_pid, POPUP_MENU_TYPE)
+
         deadline = time.monotonic() + limit
         awaited = "the tray icon"
         while not chosen():
@@ -130,9 +133,6 @@ class TrayHost:
                 time.sleep(POLL_S)
                 continue
             awaited = "the tray menu"
-            def menu_now():
-                return window_of_type(application_pid, POPUP_MENU_TYPE)
-
             if not menu_now():
                 click_centre(icon, "3")
             menu = within(patience, menu_now)

@@ -160,7 +160,7 @@ class Run:
         # Nothing along the search path may stand in for a missing engine.
         app_env["PATH"] = ":".join(([search_first] if search_first else []) + ["/usr/bin", "/bin"])
         TIMELINE.launch()
-        self.launched = time.monotonic()
+        self.launched = TIMELINE.launched
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
                                         preexec_fn=inheriting(closed_fds, ignored_signals))
@@ -481,7 +481,9 @@ def where(failure):
              if frames else "")
     if TIMELINE.step is not None:
         name, begun = TIMELINE.step
-        place += f', in step "{name}" (begun {begun:.1f} s after the launch)'
+        place += f', in step "{name}"'
+        if begun is not None:
+            place += f" (begun {begun:.1f} s after the launch)"
     elapsed = TIMELINE.since_launch()
     return place + (f", {elapsed:.1f} s after the launch" if elapsed is not None
                     else ", before the launch")

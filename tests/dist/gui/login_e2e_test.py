@@ -5,7 +5,8 @@ and sent with Enter, the fake engine's request log and the application's log
 file read afterwards.
 Run by CTest on a virtual display and in a network namespace of its own.
 
-    login_e2e_test.py --app PATH --engine PATH --favicon PATH --constants PATH --artifacts DIR
+    login_e2e_test.py --app PATH --engine PATH --favicon PATH --constants PATH
+                      --artifacts DIR
 
 The screens are told apart by where the full product logo stands: centred
 on the Splash screen, near the top on the login screen.

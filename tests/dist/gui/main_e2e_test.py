@@ -165,7 +165,8 @@ class Session:
         self.run.script({**FOLDER_UNREADABLE, **script,
                          "GET_CLIENT_STATUS_CMD": [status_action, HELD] if hold else status_action})
         if hold:
-            desktop.wait_for("the next status tick, held", lambda: self.status_requests() > statuses,
+            desktop.wait_for("the next status tick, held",
+                             lambda: self.status_requests() > statuses,
                              limit=2 * desktop.WAIT_LIMIT_S)
 
     def screenshot(self, name):
