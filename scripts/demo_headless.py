@@ -17,7 +17,6 @@ WINDOW_TITLE = "Trevolin® - Veldana"
 # Past the splash screen (1.5 s), so that the screenshot shows the screen the
 # user goes on to work with.
 DRAW_WAIT_S = 3.0
-QUIT_ENTRY_FROM_BOTTOM = 1  # "Sair", below "Abrir"
 
 
 def main():
@@ -43,8 +42,8 @@ def main():
         subprocess.run(["import", "-window", window, args.screenshot], check=True)
         print(f"demo: screenshot in {args.screenshot}")
 
-        host.choose(QUIT_ENTRY_FROM_BOTTOM, app.pid)
-        status = app.wait(timeout=desktop.WAIT_LIMIT_S)
+        host.choose("Sair", app.pid, lambda: app.poll() is not None)
+        status = app.returncode
         print(f'demo: "Sair" chosen in the tray menu; the application ended with status {status}')
         return status
     finally:

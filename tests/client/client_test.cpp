@@ -216,7 +216,7 @@ TEST_F(ClientTest, DeadlineKeepsToTheSettingsClock)
     const auto at = [&](double share) {
         elapsed = std::chrono::duration_cast<Clock::duration>(share * testExchangeDeadline).count();
     };
-    engine.setAction(statusName, {.reply = "{}", .held = true});
+    engine.setAction(statusName, {.reply = "{}", .untilReleased = true});
 
     for (const double share : {29.0 / 30, 31.0 / 30}) {
         SCOPED_TRACE(share);

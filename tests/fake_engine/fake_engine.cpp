@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -26,18 +28,42 @@ using json = nlohmann::json;
 constexpr std::size_t maxRequestBytes = 1024 * 1024;
 constexpr std::size_t streamChunkBytes = 64 * 1024;
 constexpr const char *unknownCommandReply = R"({"Error":"UNKNOWN_COMMAND"})";
+constexpr std::int64_t nanosecondsPerSecond = 1000000000;
+// How often a held request reads the script file again; what releases it is
+// seen no later than this.
+constexpr std::chrono::milliseconds heldRecheckPeriod{10};
 
 std::optional<Action::Mode> modeFromName(const std::string &name)
 {
-    static const std::map<std::string, Action::Mode> modes{{"line", Action::Mode::line},
-                                                           {"partial", Action::Mode::partial},
-                                                           {"silent", Action::Mode::silent},
-                                                           {"reset", Action::Mode::reset},
-                                                           {"stream", Action::Mode::stream}};
+    static const std::map<std::string, Action::Mode> modes{
+            {"line", Action::Mode::line},     {"partial", Action::Mode::partial},
+            {"silent", Action::Mode::silent}, {"reset", Action::Mode::reset},
+            {"stream", Action::Mode::stream}, {"held", Action::Mode::held}};
     auto it = modes.find(name);
     if (it == modes.end())
         return std::nullopt;
     return it->second;
+}
+
+// Which file a script was read from. A file renamed over it has another
+// inode, one rewritten in place another modification time (at the file
+// system's granularity), even when the text stays the same.
+struct FileStamp
+{
+    ino_t inode = 0;
+    std::int64_t modifiedNs = -1;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::filesystem::path &path)
+{
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileStamp{status.st_ino,
+                     std::int64_t{status.st_mtim.tv_sec} * nanosecondsPerSecond
+                             + status.st_mtim.tv_nsec};
 }
 
 std::string statusReply()
@@ -102,13 +128,22 @@ struct FakeEngine::Impl
 
     class Session;
 
+    // A command's scripted action, if any, and the script's version it was taken from.
+    struct Scripted
+    {
+        std::optional<Action> action;
+        std::uint64_t scriptVersion = 0;
+    };
+
     void accept();
-    std::optional<Action> scriptedAction(const std::string &name);
+    Scripted scriptedAction(const std::string &name);
+    std::uint64_t currentScriptVersion();
     void reloadScript();
+    void scriptChanged();
     std::string defaultReply(const std::string &name, const json &request);
     void record(const std::string &line);
     void clientClosed();
-    void hold(const std::string &name, std::function<void()> go);
+    void awaitRelease(const std::string &name, std::function<void()> go);
 
     Options options;
     asio::io_context io;
@@ -120,14 +155,20 @@ struct FakeEngine::Impl
     mutable std::condition_variable changed;
     // Per command, the actions of its requests in turn, the last repeating.
     std::map<std::string, std::vector<Action>> actions; // set by the test
+    std::map<std::string, std::size_t> served; // requests per command since set by the test
     std::map<std::string, std::vector<Action>> fileActions; // from the script file
-    std::map<std::string, std::size_t> served; // requests per command so far
+    std::map<std::string, std::size_t> fileServed; // requests per command since the file changed
+    // The text fileActions come from and the file it was read from; none
+    // while there is no file.
+    std::optional<std::string> scriptText;
+    std::optional<FileStamp> scriptStamp;
+    std::uint64_t scriptVersion = 0; // counts the changes of the script file
     EngineState state;
     std::vector<std::string> requests;
     std::size_t clientCloses = 0;
-    // Per command, the held requests waiting for their release, oldest
-    // first, and the releases that came before any request was held.
-    std::map<std::string, std::deque<std::function<void()>>> held;
+    // Per command, the requests waiting until released, oldest first, and
+    // the releases that came before any request waited.
+    std::map<std::string, std::deque<std::function<void()>>> awaitingRelease;
     std::map<std::string, std::size_t> earlyReleases;
 };
 
@@ -159,15 +200,24 @@ private:
         m_buffer.consume(m_buffer.size());
         m_engine.record(line);
 
-        json request = json::parse(line, nullptr, false);
-        std::string name;
-        if (request.is_object() && request.contains("Name") && request["Name"].is_string())
-            name = request["Name"].get<std::string>();
-        m_action = m_engine.scriptedAction(name).value_or(Action{.defaultReply = true});
+        m_request = json::parse(line, nullptr, false);
+        if (m_request.is_object() && m_request.contains("Name") && m_request["Name"].is_string())
+            m_name = m_request["Name"].get<std::string>();
+        takeTurn();
+    }
+
+    void takeTurn()
+    {
+        const auto [action, version] = m_engine.scriptedAction(m_name);
+        m_action = action.value_or(Action{.defaultReply = true});
+        if (m_action.mode == Action::Mode::held) {
+            holdUntilChangedFrom(version);
+            return;
+        }
         if (m_action.defaultReply)
-            m_action.reply = m_engine.defaultReply(name, request);
-        if (m_action.held)
-            m_engine.hold(name, [self = shared_from_this()] {
+            m_action.reply = m_engine.defaultReply(m_name, m_request);
+        if (m_action.untilReleased)
+            m_engine.awaitRelease(m_name, [self = shared_from_this()] {
                 asio::post(self->m_socket.get_executor(), [self] { self->wait(); });
             });
         else
@@ -183,6 +233,19 @@ private:
         });
     }
 
+    void holdUntilChangedFrom(std::uint64_t version)
+    {
+        m_timer.expires_after(heldRecheckPeriod);
+        m_timer.async_wait([self = shared_from_this(), version](std::error_code error) {
+            if (error)
+                return;
+            if (self->m_engine.currentScriptVersion() == version)
+                self->holdUntilChangedFrom(version);
+            else
+                self->takeTurn();
+        });
+    }
+
     void answer()
     {
         std::error_code ignored;
@@ -192,6 +255,7 @@ private:
             m_socket.close(ignored);
             return;
         case Action::Mode::silent:
+        case Action::Mode::held: // never here: a held request takes another turn first
             awaitClientClose();
             return;
         case Action::Mode::stream:
@@ -247,6 +311,8 @@ private:
     tcp::socket m_socket;
     asio::steady_timer m_timer;
     asio::streambuf m_buffer;
+    json m_request;
+    std::string m_name;
     Action m_action;
     std::string m_out;
     std::array<char, 512> m_sink;
@@ -264,17 +330,30 @@ void FakeEngine::Impl::accept()
 }
 
 // Read again for every request, so that a test or a demo can change the
-// engine's behaviour while it runs by rewriting the file.
+// engine's behaviour while it runs by rewriting the file. A text that is not
+// a JSON object is a file caught half written, or a mistake: the script
+// before it stays.
 void FakeEngine::Impl::reloadScript()
 {
     if (!options.scriptFile)
         return;
     std::ifstream in(*options.scriptFile, std::ios::binary);
     if (!in) {
-        fileActions.clear();
+        if (scriptText) {
+            fileActions.clear();
+            scriptText.reset();
+            scriptStamp.reset();
+            scriptChanged();
+        }
         return;
     }
-    json script = json::parse(in, nullptr, false);
+    // Read before the stamp is taken: a file renamed over it in between then
+    // counts as a change at the next request rather than passing unseen.
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto stamp = stampOf(*options.scriptFile);
+    if (text == scriptText && stamp == scriptStamp)
+        return;
+    json script = json::parse(text, nullptr, false);
     if (!script.is_object()) {
         std::cerr << "fake_engine: " << options.scriptFile->string()
                   << " is not a JSON object; keeping the previous script\n";
@@ -296,21 +375,39 @@ void FakeEngine::Impl::reloadScript()
         else
             std::cerr << "fake_engine: ignoring the malformed action for " << name << "\n";
     }
+    scriptText = std::move(text);
+    scriptStamp = stamp;
+    scriptChanged();
 }
 
-std::optional<Action> FakeEngine::Impl::scriptedAction(const std::string &name)
+// A script written anew, even with the same text, is a new scene: its lists
+// start again at their first action, whatever the script before it served,
+// and the requests it held take their turns in it.
+void FakeEngine::Impl::scriptChanged()
+{
+    fileServed.clear();
+    ++scriptVersion;
+}
+
+FakeEngine::Impl::Scripted FakeEngine::Impl::scriptedAction(const std::string &name)
 {
     std::lock_guard lock(mutex);
-    const std::size_t turn = served[name]++;
-    auto inTurn = [turn](const std::vector<Action> &turns) {
-        return turns[std::min(turn, turns.size() - 1)];
+    auto inTurn = [](const std::vector<Action> &turns, std::size_t &served) {
+        return turns[std::min(served++, turns.size() - 1)];
     };
     if (auto it = actions.find(name); it != actions.end())
-        return inTurn(it->second);
+        return {inTurn(it->second, served[name]), scriptVersion};
     reloadScript();
     if (auto it = fileActions.find(name); it != fileActions.end())
-        return inTurn(it->second);
-    return std::nullopt;
+        return {inTurn(it->second, fileServed[name]), scriptVersion};
+    return {std::nullopt, scriptVersion};
+}
+
+std::uint64_t FakeEngine::Impl::currentScriptVersion()
+{
+    std::lock_guard lock(mutex);
+    reloadScript();
+    return scriptVersion;
 }
 
 std::string FakeEngine::Impl::defaultReply(const std::string &name, const json &request)
@@ -383,12 +480,12 @@ void FakeEngine::Impl::record(const std::string &line)
     changed.notify_all();
 }
 
-void FakeEngine::Impl::hold(const std::string &name, std::function<void()> go)
+void FakeEngine::Impl::awaitRelease(const std::string &name, std::function<void()> go)
 {
     {
         std::lock_guard lock(mutex);
         if (earlyReleases[name] == 0) {
-            held[name].push_back(std::move(go));
+            awaitingRelease[name].push_back(std::move(go));
             return;
         }
         --earlyReleases[name];
@@ -454,7 +551,7 @@ void FakeEngine::release(const std::string &commandName)
     std::function<void()> go;
     {
         std::lock_guard lock(m_impl->mutex);
-        auto &waiting = m_impl->held[commandName];
+        auto &waiting = m_impl->awaitingRelease[commandName];
         if (waiting.empty()) {
             ++m_impl->earlyReleases[commandName];
             return;

@@ -30,6 +30,9 @@ struct Action
         silent, // never answers; holds the connection until the client closes it
         reset, // aborts the connection without a byte
         stream, // sends bytes without ever ending the line, until the client gives up
+        // answers nothing until the script file is written again; then takes
+        // its turn in the new script as a request arriving then would
+        held,
     };
 
     Mode mode = Mode::line;
@@ -42,7 +45,7 @@ struct Action
     bool defaultReply = false;
     // Waits, before its delay, until the test releases it (FakeEngine::release):
     // in-process only, so that a test orders answers exactly.
-    bool held = false;
+    bool untilReleased = false;
 
     // An action from its script form (see README.md); nullopt when malformed.
     static std::optional<Action> fromJson(const nlohmann::json &json);
@@ -97,8 +100,8 @@ public:
     void setReply(const std::string &commandName, std::string reply);
     // Drops every scripted action: all commands get their default replies again.
     void clearActions();
-    // Lets the oldest held request of the command go on to its answer; a
-    // release that comes before the request is kept for it.
+    // Lets the oldest request of the command that waits until released go
+    // on to its answer; a release that comes before the request is kept for it.
     void release(const std::string &commandName);
 
     // Every request line received so far, exactly as received ("\r\n" included).

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr auto startLimit = 10s;
 constexpr auto startPoll = 20ms;
+// Bounds the exchanges of a held request; only a broken engine comes near it.
+constexpr auto heldExchangeDeadline = 30s;
 
 std::string readFile(const fs::path &path)
 {
@@ -33,9 +36,14 @@ std::string readFile(const fs::path &path)
     return text.str();
 }
 
+// Written whole and renamed into place, as the end-to-end runs write their
+// scripts: the engine never reads half a file.
 void writeFile(const fs::path &path, const std::string &text)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    fs::path part = path;
+    part += ".part";
+    std::ofstream(part, std::ios::binary | std::ios::trunc) << text;
+    fs::rename(part, path);
 }
 
 class FakeEngineProgram : public ::testing::Test
@@ -165,4 +173,48 @@ TEST_F(FakeEngineProgram, TakesTheActionsOfAListInTurn)
     EXPECT_EQ(quick.GetClientInformation().UserEmail, "second@x");
     for (int later = 0; later < 2; ++later)
         EXPECT_EQ(quick.GetClientInformation().UserEmail, "usuario@example.com");
+}
+
+// A script written again is a new one: every list starts again at its first
+// action, whether its text changed elsewhere or not at all.
+TEST_F(FakeEngineProgram, StartsItsListsAgainWhenTheScriptIsWritten)
+{
+    const std::string list
+            = R"("GET_CLIENT_INFO_CMD": [{"reply": {"Error": "first"}}, {"reply": {"Error": "later"}}])";
+    writeFile(dir / "fake-engine.json", "{" + list + "}");
+    start();
+    const application::App quick = app.WithDeadline(2s);
+    EXPECT_EQ(quick.GetClientInformation().Error, "first");
+    EXPECT_EQ(quick.GetClientInformation().Error, "later");
+
+    for (const std::string &rewritten :
+         {"{" + list + R"(, "GET_CLIENT_STATUS_CMD": {}})", "{" + list + "}", "{" + list + "}"}) {
+        SCOPED_TRACE(rewritten);
+        writeFile(dir / "fake-engine.json", rewritten);
+        EXPECT_EQ(quick.GetClientInformation().Error, "first");
+        EXPECT_EQ(quick.GetClientInformation().Error, "later");
+        EXPECT_EQ(quick.GetClientInformation().Error, "later");
+    }
+}
+
+// A held request waits for the script to be written again, while other
+// requests are answered, and then takes the first turn of the new script.
+TEST_F(FakeEngineProgram, HoldsARequestUntilTheScriptIsWrittenAgain)
+{
+    writeFile(dir / "fake-engine.json", R"({"GET_CLIENT_INFO_CMD": {"mode": "held"}})");
+    start();
+    const application::App patient = app.WithDeadline(heldExchangeDeadline);
+    auto held = std::async(std::launch::async,
+                           [&patient] { return patient.GetClientInformation().Error; });
+    while (readFile(dir / "fake-engine-requests.log").find("GET_CLIENT_INFO_CMD")
+           == std::string::npos)
+        std::this_thread::sleep_for(startPoll);
+    EXPECT_EQ(patient.GetClientStatus().Upload.ProcessingStatus, "STATUS_DEFAULT");
+    EXPECT_EQ(held.wait_for(0s), std::future_status::timeout);
+
+    writeFile(dir / "fake-engine.json",
+              R"({"GET_CLIENT_INFO_CMD": [{"reply": {"Error": "released"}},)"
+              R"( {"reply": {"Error": "", "UserEmail": "next@x"}}]})");
+    EXPECT_EQ(held.get(), "released");
+    EXPECT_EQ(patient.GetClientInformation().UserEmail, "next@x");
 }

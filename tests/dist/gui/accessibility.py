@@ -25,12 +25,16 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+import desktop  # noqa: E402
+
 # A balloon stays about 5 s; a poll this often sees every one that is not
 # replaced within the same event-loop pass (which the desktop never shows).
 POLL_S = 0.05
 # Far above one walk of the window; only keeps a broken watcher from
 # hanging the test.
 CALL_LIMIT_S = 10.0
+# Looks in a row at a tree that changes under each before a sync gives up.
+SYNC_ATTEMPTS = 20
 WINDOW_ROLE = "frame"
 LABEL_ROLE = "label"
 BUTTON_ROLE = "push button"
@@ -90,6 +94,7 @@ class Watcher:
         self._shots_dir = shots_dir
         self._balloons = []
         self._current = None  # the balloon seen at the last poll
+        self._last_recorded = None  # its key and its window on the display
         self._lock = threading.Lock()
         self._calls = queue.Queue()
         self._stopping = threading.Event()
@@ -106,6 +111,22 @@ class Watcher:
 
     def messages(self):
         return [balloon.message for balloon in self.balloons()]
+
+    def sync(self):
+        """Looks for a balloon once more, with questions the application
+        gets only after this call: a balloon it showed before them is
+        recorded by the time this returns (the application answers them on
+        its GUI thread, after the work handed to that thread before)."""
+        self._call(self._look_again)
+
+    def _look_again(self, app):
+        for _ in range(SYNC_ATTEMPTS):
+            try:
+                self._look_for_balloon(self._application())
+                return
+            except (GLib.Error, AttributeError, TypeError):
+                pass  # the tree changed under the walk; asked again
+        raise TimeoutError("the accessibility tree kept changing under the look for a balloon")
 
     def button(self, name):
         """The screen extents of the window's visible push button named name,
@@ -160,13 +181,18 @@ class Watcher:
         last poll. A balloon that replaces another at once may take over its
         object path (Qt hands out freed ids again), so a balloon is told
         apart by its path and its texts, and one that went away is
-        forgotten."""
+        forgotten. Around its end, or while the application is starved, a
+        balloon may drop out of the tree for a poll and come back: it is
+        still the one recorded last when its window on the display is the
+        same (a new balloon has a window of its own)."""
         shown = None
         for top in _children(app):
             if top.get_role_name() == WINDOW_ROLE:
                 continue
             labels = _labels(top)
-            if len(labels) == 2:
+            # A balloon caught while it is being built or taken down may
+            # read with an empty text; the next poll sees it whole.
+            if len(labels) == 2 and all(labels):
                 shown = top
                 break
         if shown is None:
@@ -175,11 +201,24 @@ class Watcher:
         key = (shown.path, *labels)
         if key == self._current:
             return
-        balloon = Balloon(shown.path, labels[0], labels[1], _extents(shown))
+        self._current = key
+        extents = _extents(shown)
+        seen = (key, self._window_at(extents))
+        if seen[1] is not None and seen == self._last_recorded:
+            return
+        balloon = Balloon(shown.path, labels[0], labels[1], extents)
         self._save_shot(balloon)
         with self._lock:
             self._balloons.append(balloon)
-        self._current = key
+        self._last_recorded = seen
+
+    def _window_at(self, extents):
+        """The application's balloon window on the display at extents, or None."""
+        for window in desktop.visible_windows(self._pid):
+            if (desktop.geometry(window) == extents
+                    and desktop.TOOLTIP_TYPE in desktop.window_types(window)):
+                return window
+        return None
 
     def _save_shot(self, balloon):
         if not self._shots_dir:

@@ -4,7 +4,7 @@ the fake engine as "backend-service.exe", a tray host on a virtual display,
 and the program ended through its tray menu. Run by CTest on
 a virtual display and in a network namespace of its own (the engine's port is fixed).
 
-    app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH --constants PATH
+    app_e2e_test.py CASE --app PATH --engine PATH --favicon PATH --constants PATH --artifacts DIR
 """
 
 import argparse
@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK,  # noqa: E402
-                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY_FROM_BOTTOM, RUN_FAILED,
+                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY, RUN_FAILED,
                  STARTING, STOPPING, STORE, STORE_FAILED, VERSION, CARD_RGB, Run, check,
                  check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, is_config, is_main, one_engine_once_shown,
@@ -215,9 +215,10 @@ def case_sigterm_during_startup(args, host):
 
 def check_stop_during_probe(run, host, started, engine):
     """SIGTERM about a second after the start, while the launcher still
-    probes the engine: the run ends well before the probe's budget, on the
-    way out of "Sair" without the interface, and nothing of the interface
-    is ever shown."""
+    probes the engine: the run ends within half the probe's budget of the
+    signal, well before a probe that went on would give up, on the way out
+    of "Sair" without the interface, and nothing of the interface is ever
+    shown."""
     def nothing_shown():
         shown = desktop.visible_windows(run.process.pid)
         check(not shown, f"windows shown during the probe: {shown}")
@@ -226,10 +227,12 @@ def check_stop_during_probe(run, host, started, engine):
         nothing_shown()
         time.sleep(desktop.POLL_S)
     run.process.send_signal(signal.SIGTERM)
-    # Well before the probe would have given up.
+    asked_to_stop = time.monotonic()
+    # Well before the probe, had it gone on, would have given up.
     limit = run.args.limits.probe_budget_s / 2
     while run.process.poll() is None:
-        check(time.monotonic() - started < limit, f"still running {limit:.1f} s after the start")
+        check(time.monotonic() - asked_to_stop < limit,
+              f"still running {limit:.1f} s after SIGTERM")
         nothing_shown()
         time.sleep(desktop.POLL_S)
     check(run.process.returncode == 0, f"exit status {run.process.returncode}")
@@ -444,8 +447,7 @@ def case_ignored_end_signals(args, host):
         # tray and comes back through "Abrir".
         desktop.close_window(window)
         desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
-        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
-        desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        host.choose(OPEN_ENTRY, run.process.pid, lambda: window_of(run.process.pid))
         check(run.process.poll() is None and STOPPING not in run.messages(),
               f"the ignored signals ended the run: log messages {run.messages()}")
 
@@ -545,19 +547,26 @@ def case_client_info_slow(args, host):
 # the folders the run ends with tell which answer made the initial load.
 TICK_INFO = dict(CONFIGURED_INFO, UploadFolders=["/home/usuario/Notas", "/home/usuario/Recibos"],
                  DownloadFolder="/home/usuario/Recebidos")
-# How much later than the first status tick's answer the start-up request
-# is answered in the row that comes after it.
-AFTER_THE_FIRST_TICK_S = 2.0
 # How far from its deadline the start-up request is answered in the rows on
 # either side of it.
 BESIDE_THE_DEADLINE_S = 1.0
+# The start-up request of the row after the first tick: unanswered until the
+# first status tick's answer has shown the main screen.
+HELD = {"mode": "held"}
+# Status ticks after the held start-up request was let go: its answer has
+# been handed over within the first, and the second comes after it.
+TICKS_PAST_THE_ANSWER = 2
 
 
 def startup_answer(delay):
     """The start-up request's answer: the configured account, delay(limits)
-    seconds late, or never (delay None); every later request of the client
-    information is a status tick's and is answered at once."""
+    seconds late, never (delay None), or once the main screen shows (delay
+    HELD); every later request of the client information is a status
+    tick's and is answered at once."""
     def case(args, host):
+        if delay is HELD:
+            case_startup_answer(args, host, HELD, None)
+            return
         after_s = None if delay is None else delay(args.limits)
         startup = ({"mode": "silent"} if after_s is None
                    else {"reply": CONFIGURED_INFO, "delay_ms": int(after_s * 1000)})
@@ -569,33 +578,56 @@ def case_startup_answer(args, host, startup, answered_after_s):
     """Until one answer is in, the first answer of any request routes the
     splash: the first status tick's when the start-up request is late or
     never answered. The start-up request's own answer or fallback, coming
-    later, changes nothing: the run stays on the main screen past its
-    deadline and ends as usual."""
+    later, changes nothing: the run stays on the main screen past it and
+    ends as usual."""
     limits = args.limits
-    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": [startup, {"reply": TICK_INFO}]})
+    ticks = [{"reply": TICK_INFO}]
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": [startup, *ticks]})
     try:
-        started = time.monotonic()
+        asked = arrived_after(run, "GET_CLIENT_INFO_CMD")
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         host.wait_for_icon(run.process.pid)
         settle(window, "the main screen", is_main, still=False)
-        if answered_after_s is None or answered_after_s > limits.status_poll_period_s:
-            check(time.monotonic() - started < (answered_after_s or limits.exchange_deadline_s),
-                  "the main screen waited for the start-up request")
-
-        # Past the start-up request's answer or fallback: neither moved the window.
-        ended_after_s = limits.exchange_deadline_s
-        if answered_after_s is not None:
-            ended_after_s = min(answered_after_s, ended_after_s)
-        time.sleep(max(0.0, started + ended_after_s + DEADLINE_ROOM_S - time.monotonic()))
+        if startup is HELD:
+            # Answered only now, after the first tick's answer.
+            status_requests = len(run.requests("GET_CLIENT_STATUS_CMD"))
+            run.script({"GET_CLIENT_INFO_CMD": [{"reply": CONFIGURED_INFO}, *ticks]})
+            desktop.wait_for("the status ticks past the start-up answer", lambda: len(
+                run.requests("GET_CLIENT_STATUS_CMD")) >= status_requests + TICKS_PAST_THE_ANSWER,
+                limit=desktop.WAIT_LIMIT_S + TICKS_PAST_THE_ANSWER * limits.status_poll_period_s)
+            fallbacks = 0
+        else:
+            ended_after_s = limits.exchange_deadline_s
+            if answered_after_s is not None:
+                ended_after_s = min(answered_after_s, ended_after_s)
+            if answered_after_s is None or answered_after_s > limits.status_poll_period_s:
+                check(time.monotonic() - asked < ended_after_s,
+                      "the main screen waited for the start-up request")
+            # Past the start-up request's answer or fallback.
+            time.sleep(max(0.0, asked + ended_after_s + DEADLINE_ROOM_S - time.monotonic()))
+            fallbacks = int(ended_after_s == limits.exchange_deadline_s)
         settle(window, "the main screen still", is_main, still=False)
         status = run.quit_through_tray(host)
         messages = [m for m in run.messages() if m != INFO_FAILED]
         check_ordinary_end(run, status, messages=messages)
         failures = run.messages().count(INFO_FAILED)
-        expected = int(ended_after_s == limits.exchange_deadline_s)
-        check(failures == expected, f"{failures} client information failures logged")
+        check(failures == fallbacks, f"{failures} client information failures logged")
     finally:
         run.close()
+
+
+def arrived_after(run, name):
+    """Waits for the first request of name to reach the engine; returns a
+    moment before it came: the last look that did not find it, or the
+    launch."""
+    looked = run.launched
+    while True:
+        now = time.monotonic()
+        if run.requests(name):
+            return looked
+        check(now - run.launched < desktop.WAIT_LIMIT_S, f"no {name} request")
+        looked = now
+        time.sleep(desktop.POLL_S)
 
 
 def area_pixels(shot, area):
@@ -635,8 +667,8 @@ def case_huge_path(args, host):
 
         desktop.close_window(window)
         desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
-        host.choose(OPEN_ENTRY_FROM_BOTTOM, run.process.pid)
-        window = desktop.wait_for("the window again", lambda: window_of(run.process.pid))
+        host.choose(OPEN_ENTRY, run.process.pid, lambda: window_of(run.process.pid))
+        window = window_of(run.process.pid)
         settle(window, "the configuration screen again", is_config)
 
         status = run.quit_through_tray(host)
@@ -666,8 +698,7 @@ CASES = {
     "client_info_slow": case_client_info_slow,
     "huge_path": case_huge_path,
     "startup_answer_at_once": startup_answer(lambda limits: 0.0),
-    "startup_answer_after_first_tick": startup_answer(
-        lambda limits: limits.status_poll_period_s + AFTER_THE_FIRST_TICK_S),
+    "startup_answer_after_first_tick": startup_answer(HELD),
     "startup_answer_within_deadline": startup_answer(
         lambda limits: limits.exchange_deadline_s - BESIDE_THE_DEADLINE_S),
     "startup_answer_beyond_deadline": startup_answer(

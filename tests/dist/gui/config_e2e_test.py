@@ -160,8 +160,7 @@ def first_configuration(args, host, home):
 
 
 def main():
-    args = parse_run_arguments(lambda parser: parser.add_argument("--artifacts", required=True))
-    os.makedirs(args.artifacts, exist_ok=True)
+    args = parse_run_arguments()
 
     # The choosers are asked to open in the home folder; Qt keeps their
     # state under it.

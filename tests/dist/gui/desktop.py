@@ -15,6 +15,16 @@ WAIT_LIMIT_S = 30.0
 POLL_S = 0.05
 # A click that came before its target could take it is repeated after this.
 MENU_RETRY_S = 1.0
+# The application's tray menu, top to bottom.
+TRAY_MENU = ("Abrir", "Sair")
+# How long a step of choosing in the tray menu (the menu to show, the entry
+# to be taken, the choice to take effect) is awaited before the step is done
+# again. Far above what a loaded desktop needs: a right-click on the icon
+# while the menu it opened is on its way closes that menu again.
+TRAY_STEP_PATIENCE_S = 10.0
+POPUP_MENU_TYPE = "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+# What a balloon notification of Qt's own declares itself.
+TOOLTIP_TYPE = "_NET_WM_WINDOW_TYPE_TOOLTIP"
 # Backspaces that bring a folder chooser from wherever it opens to the top
 # of the file system (one more at the top does nothing).
 CHOOSER_MAX_DEPTH = 16
@@ -41,6 +51,16 @@ def wait_for(what, predicate, limit=WAIT_LIMIT_S):
             return value
         if time.monotonic() > deadline:
             raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(POLL_S)
+
+
+def within(limit, predicate):
+    """predicate's first true value within limit seconds, else None."""
+    deadline = time.monotonic() + limit
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= deadline:
+            return value or None
         time.sleep(POLL_S)
 
 
@@ -90,15 +110,70 @@ class TrayHost:
     def wait_for_icon(self, pid):
         return wait_for("the tray icon", lambda: self.icon_of(pid))
 
-    def choose(self, entry_from_bottom, application_pid):
-        """Right-clicks the tray icon until its menu shows, then chooses the
-        entry counted from the bottom (1 is the last one) with the keyboard."""
-        x, y, w, h = geometry(self.wait_for_icon(application_pid))
-        x, y = x + w // 2, y + h // 2
-        known = set(visible_windows(application_pid))
-        repeat_until("the tray menu", lambda: xdotool("mousemove", str(x), str(y), "click", "3"),
-                     lambda: set(visible_windows(application_pid)) - known)
-        xdotool("key", *(["Up"] * entry_from_bottom), "Return")
+    def choose(self, entry, application_pid, chosen, limit=WAIT_LIMIT_S):
+        """Chooses entry of the application's tray menu until chosen() holds,
+        all within limit: one right-click on the icon, then a wait for the
+        menu's window; a click on the entry there, then a wait for the menu
+        to close and for chosen(). A step whose outcome does not show in
+        time is taken again: the menu is opened again only when none shows,
+        and an entry of a menu still open is clicked again."""
+        def menu_now():
+            return window_of_type(application_pid, POPUP_MENU_TYPE)
+
+        deadline = time.monotonic() + limit
+        awaited = "the tray icon"
+        while not chosen():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(f'timed out choosing "{entry}" in the tray menu, '
+                                   f'waiting for {awaited}')
+            patience = min(TRAY_STEP_PATIENCE_S, left)
+            icon = self.icon_of(application_pid)
+            if icon is None:
+                time.sleep(POLL_S)
+                continue
+            awaited = "the tray menu"
+            if not menu_now():
+                click_centre(icon, "3")
+            menu = within(patience, menu_now)
+            if menu is None:
+                continue
+            awaited = f'"{entry}" to be taken'
+            click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
+            if within(patience, lambda: chosen() or not menu_now()) is None:
+                continue
+            awaited = f'"{entry}" to take effect'
+            within(patience, chosen)
+
+
+def window_of_type(pid, window_type):
+    """A window of process pid shown now that declares window_type, or None:
+    its tray menu and its balloon notifications are windows of their own."""
+    for window in visible_windows(pid):
+        if window_type in window_types(window):
+            return window
+    return None
+
+
+def window_types(window):
+    """The window types (_NET_WM_WINDOW_TYPE) the window declares."""
+    result = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
+                            capture_output=True, text=True)
+    _, _, types = result.stdout.partition("=")
+    return {name.strip() for name in types.split(",")}
+
+
+def click_centre(window, button):
+    x, y, w, h = geometry(window)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", button)
+
+
+def click_entry(menu, index, count):
+    """Clicks the entry at index (from the top) of a menu of count entries
+    of one height."""
+    x, y, w, h = geometry(menu)
+    xdotool("mousemove", str(x + w // 2), str(y + h * (2 * index + 1) // (2 * count)),
+            "click", "1")
 
 
 class _ClientMessage(ctypes.Structure):

@@ -2,8 +2,10 @@
 directory of its own with the fake engine as "backend-service.exe", the
 checks of its log and of its way out, the window's screens told apart by
 their pixels, the limits the C++ code fixes, and the frame that runs a case
-beside a tray host. Every end-to-end script imports this module and nothing
-of another script; it imports only desktop.py."""
+beside a tray host, keeps the run's evidence in the test's artifacts folder
+and reports a failure with its step and time. Every end-to-end script
+imports this module and nothing of another script; it imports only
+desktop.py."""
 
 import argparse
 import json
@@ -15,6 +17,8 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -25,10 +29,12 @@ LOGS_DIR = "logs"
 LOG = os.path.join(LOGS_DIR, "ui.log")
 ENGINE_SCRIPT = "fake-engine.json"
 ENGINE_REQUESTS = "fake-engine-requests.log"
+STDERR = "stderr.txt"
+SCREEN = "screen.png"
 VERSION = "3.4.5"
 MAC = "0A:1B:2C:3D:4E:5F"
-QUIT_ENTRY_FROM_BOTTOM = 1  # "Sair", below "Abrir"
-OPEN_ENTRY_FROM_BOTTOM = 2  # "Abrir"
+QUIT_ENTRY = "Sair"
+OPEN_ENTRY = "Abrir"
 
 STARTING = "Starting backend service..."
 INTERFACE = "Starting interface..."
@@ -51,6 +57,33 @@ CONFIGURED_INFO = {"Error": "", "ClientWebDetailLink": "https://example.com/maqu
 
 class Failed(Exception):
     pass
+
+
+class Timeline:
+    """When the latest run was launched and which step it has taken since,
+    for the report of a failure."""
+
+    def __init__(self):
+        self.launched = None
+        self.step = None  # (name, seconds after the launch)
+
+    def launch(self):
+        self.launched = time.monotonic()
+        self.step = None
+
+    def since_launch(self):
+        return None if self.launched is None else time.monotonic() - self.launched
+
+    def begin(self, name):
+        self.step = (name, self.since_launch())
+
+
+TIMELINE = Timeline()
+
+
+def step(name):
+    """Names the step the run takes from here on; a failure names it."""
+    TIMELINE.begin(name)
 
 
 def check(condition, message):
@@ -122,10 +155,12 @@ class Run:
             os.close(reader)
             self.stderr = None
         else:
-            stderr = self.stderr = open(os.path.join(self.dir, "stderr.txt"), "w+")
+            stderr = self.stderr = open(self.path(STDERR), "w+")
         app_env = dict(os.environ, **(env or {}))
         # Nothing along the search path may stand in for a missing engine.
         app_env["PATH"] = ":".join(([search_first] if search_first else []) + ["/usr/bin", "/bin"])
+        TIMELINE.launch()
+        self.launched = TIMELINE.launched
         self.process = subprocess.Popen([args.app], cwd=self.dir, env=app_env,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
                                         preexec_fn=inheriting(closed_fds, ignored_signals))
@@ -136,9 +171,14 @@ class Run:
         return os.path.join(self.dir, name)
 
     def script(self, script):
-        """Scripts the fake engine; it reads the script again for every request."""
-        with open(self.path(ENGINE_SCRIPT), "w") as out:
+        """Scripts the fake engine; it reads the script again for every
+        request, and a script written again starts its lists of actions
+        again. Written whole and renamed into place: the engine never reads
+        half of it."""
+        part = self.path(ENGINE_SCRIPT + ".part")
+        with open(part, "w") as out:
             json.dump(script, out)
+        os.replace(part, self.path(ENGINE_SCRIPT))
 
     def log_lines(self):
         try:
@@ -174,8 +214,10 @@ class Run:
                 if desktop.is_running(pid)]
 
     def quit_through_tray(self, host):
-        host.choose(QUIT_ENTRY_FROM_BOTTOM, self.process.pid)
-        return self.process.wait(timeout=desktop.WAIT_LIMIT_S)
+        """Chooses "Sair" in the tray menu until the program has ended; its
+        exit status."""
+        host.choose(QUIT_ENTRY, self.process.pid, lambda: self.process.poll() is not None)
+        return self.process.returncode
 
     def stderr_text(self):
         if self.stderr is None:
@@ -188,6 +230,7 @@ class Run:
         return re.findall(r'^time=\S+ level=\w+ msg="([^"]*)"', self.stderr_text(), re.MULTILINE)
 
     def close(self):
+        self.keep_screen()
         status = self.process.poll()
         if status is None:
             self.process.kill()
@@ -200,7 +243,21 @@ class Run:
             os.kill(pid, signal.SIGKILL)
         if self.stderr is not None:
             self.stderr.close()
+        self.keep_evidence()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def keep_screen(self):
+        """The screen as the run leaves it, into the test's artifacts folder."""
+        subprocess.run(["import", "-window", "root", os.path.join(self.args.artifacts, SCREEN)],
+                       capture_output=True)
+
+    def keep_evidence(self):
+        """Copies what a failure is read from into the test's artifacts
+        folder: the log, the engine's requests and standard error. A named
+        pipe in the log's place is not read."""
+        for name in (LOG, ENGINE_REQUESTS, STDERR):
+            if os.path.isfile(self.path(name)):
+                shutil.copy(self.path(name), self.args.artifacts)
 
 
 def check_log_is_json(run):
@@ -376,8 +433,9 @@ def log_in(window, email, password):
 
 def parse_run_arguments(add_options=None):
     """The options of every end-to-end run (the executable, the fake engine,
-    the window icon, the program that prints the C++ limits), with the run's
-    own added by add_options(parser); args.limits holds those limits."""
+    the window icon, the program that prints the C++ limits, the test's
+    artifacts folder), with the run's own added by add_options(parser);
+    args.limits holds those limits."""
     parser = argparse.ArgumentParser()
     if add_options:
         add_options(parser)
@@ -385,6 +443,7 @@ def parse_run_arguments(add_options=None):
     parser.add_argument("--engine", required=True)
     parser.add_argument("--favicon", required=True)
     parser.add_argument("--constants", required=True)
+    parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)
     args.limits = Limits(args.constants)
@@ -393,14 +452,38 @@ def parse_run_arguments(add_options=None):
 
 def run_beside_tray(label, case, args):
     """Runs case(args, host) with a tray host on the display; the exit
-    status of the run: 0 when it passed, 1 with the failure on stderr."""
+    status of the run: 0 when it passed, 1 with the failure on stderr. The
+    artifacts folder starts empty, so that it holds this run's evidence
+    alone."""
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
     host = desktop.TrayHost()
     try:
         case(args, host)
     except (Failed, TimeoutError, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED {label}: {failure}", file=sys.stderr)
+        print(f"FAILED {label} {where(failure)}: {failure}\n"
+              f"  the log, the engine's requests, standard error and the screen at the end "
+              f"are in {args.artifacts}", file=sys.stderr)
         return 1
     finally:
         host.close()
     print(f"passed {label}")
     return 0
+
+
+def where(failure):
+    """The failure's step: the line of the script it came from, the step
+    named last, and the time since the launch."""
+    script = os.path.abspath(sys.argv[0])
+    frames = [frame for frame in traceback.extract_tb(failure.__traceback__)
+              if os.path.abspath(frame.filename) == script]
+    place = (f"at {os.path.basename(script)}:{frames[-1].lineno} ({frames[-1].line})"
+             if frames else "")
+    if TIMELINE.step is not None:
+        name, begun = TIMELINE.step
+        place += f', in step "{name}"'
+        if begun is not None:
+            place += f" (begun {begun:.1f} s after the launch)"
+    elapsed = TIMELINE.since_launch()
+    return place + (f", {elapsed:.1f} s after the launch" if elapsed is not None
+                    else ", before the launch")

@@ -428,7 +428,7 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
         int failuresLogged;
     } cases[] = {
             {"an answer just within the deadline",
-             {.reply = clientInfo, .held = true},
+             {.reply = clientInfo, .untilReleased = true},
              29.0 / 30,
              {"userEmail=u@x", "hostName=host-1", "webDetailLink=https://x/m/1",
               "isAuthenticated=true", "downloadFolderPath=E:/Down", "logsPath=file:///C:/Logs",
@@ -493,7 +493,7 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
     QTest::addColumn<Action>("startUp");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("writes");
-    const Action held{.reply = startUpInfo, .held = true};
+    const Action held{.reply = startUpInfo, .untilReleased = true};
     QTest::newRow("at once") << held << QStringList{"start-up answered", "tick answered"}
                              << initialLoad("A") + loaded;
     QTest::newRow("after the first tick's answer")
@@ -667,15 +667,15 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
         m_engine->setActions(readCommand,
                              {{.mode = Action::Mode::reset},
                               {.reply = R"({"UploadFolders":["C:/read"],"IsAuthenticated":true})",
-                               .held = true}});
+                               .untilReleased = true}});
     } else {
         m_engine->setAction(
                 readCommand,
                 {.reply = R"({"Folders":[{"Code":"NO_READ_PERMISSION","Path":"C:/read"}]})",
-                 .held = true});
+                 .untilReleased = true});
     }
     m_engine->setAction(changeCommand,
-                        {.reply = R"({"Success":true,"Code":"NO_ERROR"})", .held = true});
+                        {.reply = R"({"Success":true,"Code":"NO_ERROR"})", .untilReleased = true});
     const QString readFolders = tick ? R"([{"code":"","path":"C:/read"}])"
                                      : R"([{"code":"NO_READ_PERMISSION","path":"C:/read"}])";
     const QString changeFolders = change == "save" ? R"([{"code":"","path":"C:/change"}])" : "null";
@@ -771,7 +771,7 @@ void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted()
                                                    : "UPDATE_TOUR_CMD";
     m_engine->setReply("GET_CLIENT_INFO_CMD",
                        R"({"UploadFolders":["C:\\A","D:/B"],"DownloadFolder":"E:/Down"})");
-    outcome.held = true;
+    outcome.untilReleased = true;
     m_engine->setAction(command, outcome);
     const auto bridge = connectedBridge();
     auto held = [&] {
@@ -830,9 +830,11 @@ void GuiTest::aCheckThatBroughtNothingChangesNothing()
 // nor logged.
 void GuiTest::resultsWaitingWhenTheStopBeginsAreNotApplied()
 {
-    m_engine->setAction("SAVE_CONFIGS_CMD", {.reply = R"({"Success":true})", .held = true});
-    m_engine->setActions("GET_CLIENT_INFO_CMD",
-                         {{.reply = clientInfo}, {.mode = Action::Mode::reset, .held = true}});
+    m_engine->setAction("SAVE_CONFIGS_CMD",
+                        {.reply = R"({"Success":true})", .untilReleased = true});
+    m_engine->setActions(
+            "GET_CLIENT_INFO_CMD",
+            {{.reply = clientInfo}, {.mode = Action::Mode::reset, .untilReleased = true}});
     const auto bridge = connectedBridge();
     Recorder recorder(*bridge);
     m_log.take();

@@ -6,6 +6,7 @@ file read afterwards.
 Run by CTest on a virtual display and in a network namespace of its own.
 
     login_e2e_test.py --app PATH --engine PATH --favicon PATH --constants PATH
+                      --artifacts DIR
 
 The screens are told apart by where the full product logo stands: centred
 on the Splash screen, near the top on the login screen.
@@ -59,8 +60,10 @@ def opengl_drivers(pid):
 
 
 def login(args, host):
-    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": LOGGED_OUT},
-                                   "AUTHENTICATE_CMD": {"reply": REFUSED}})
+    # The first answer for the account routes the splash screen on: the
+    # engine holds them all until the splash has been seen.
+    script = {"GET_CLIENT_INFO_CMD": {"reply": LOGGED_OUT}, "AUTHENTICATE_CMD": {"reply": REFUSED}}
+    run = Run(args, engine_script=dict(script, GET_CLIENT_INFO_CMD={"mode": "held"}))
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "Splash")
@@ -69,6 +72,7 @@ def login(args, host):
         host.wait_for_icon(run.process.pid)
         drivers = opengl_drivers(run.process.pid)
         check(not drivers, f"OpenGL drivers loaded: {drivers}")
+        run.script(script)
         wait_for_screen(window, "login")
 
         # A refused login: the engine gets the values, the log its failure.

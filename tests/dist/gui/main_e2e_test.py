@@ -9,6 +9,12 @@ screen in each state and of each tour step go to the artifacts directory;
 the tray's notifications are read as the desktop shows them, from the
 accessibility tree, and checked against what each tick must announce.
 
+The engine holds the status request of the tick after each scripted one
+until the next script is written: the scripted tick has then handed all its
+results and notifications to the GUI thread, which answers the accessibility
+tree's questions only after them, so what the run reads belongs to that tick
+alone, however slow the machine.
+
 Run by CTest in a network namespace of its own, on a virtual display; it
 starts itself again inside a private D-Bus session (the accessibility bus is
 started on it):
@@ -27,7 +33,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import desktop  # noqa: E402
-from e2e import (Failed, Run, check, log_in, parse_run_arguments, run_beside_tray,  # noqa: E402
+from e2e import (Run, check, log_in, parse_run_arguments, run_beside_tray, step,  # noqa: E402
                  wait_for_screen, window_of)
 
 # Set in the environment once the script runs in its own D-Bus session.
@@ -42,13 +48,15 @@ UPLOAD_FINISHED = "O envio dos documentos terminou"
 DOWNLOAD_FINISHED = "O download dos documentos terminou"
 CONNECTION_LOST = "Sem conexão com a internet"
 
-# A balloon shows within moments of the tick that decided it; a tick that
-# announces nothing is watched this long for a stray one.
-QUIET_S = 1.5
 # How far a balloon's arrow may reach out to the icon it points at.
 ARROW_REACH = 24
-# Lets the window draw a tick's values before its screenshot.
+# Lets the window draw a tick's values before its screenshot (a picture
+# only: nothing is asserted on it).
 SETTLE_S = 0.8
+# Read by the clock-shifting library relative to the application's working
+# directory: the run's own, so that runs side by side never move each
+# other's clocks.
+CLOCK_SHIFT = "clock-shift"
 
 TOUR_INVITATION = "Começar o Tour"
 TOUR_NEXT = "Avançar"
@@ -65,6 +73,7 @@ def status(upload, download, sent=0, total=0, document_error=False, downloaded=0
 
 
 IDLE = status("STATUS_DEFAULT", "STATUS_DEFAULT")
+HELD = {"mode": "held"}
 
 # The session, one state per status tick: (name, engine script, the
 # notification the tick must show or None). The tray's flags make the order
@@ -100,6 +109,8 @@ FOLDER_CHECK_PERIOD_S = 30 * 60
 # which changes no folder.
 FOLDER_UNREADABLE = {"CHECK_UPLOAD_FOLDERS_CMD": {"reply": {
     "Error": None, "Folders": [{"Code": "NO_READ_PERMISSION", "Path": "/home/usuario/Documentos"}]}}}
+# The engine until the tour: nobody logged in at first, nothing happening.
+AFTER_THE_SPLASH = {"GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE}
 LOGGED_OUT_INFO = {"reply": {"Error": "", "ClientWebDetailLink": "",
                              "ClientHostname": "fake-engine-host", "UploadFolders": None,
                              "DownloadFolder": "", "UserEmail": "", "IsAuthenticated": False,
@@ -112,15 +123,12 @@ class Session:
         self.args = args
         self.host = host
         self.shots = args.artifacts
-        os.makedirs(self.shots, exist_ok=True)
         accessibility.start_bus()
-        self.clock = os.path.join(self.shots, "clock-shift")
-        self.shift_clock(0)
         self.run = Run(args, engine_script={"state": {"authenticated": False},
-                                            "GET_CLIENT_STATUS_CMD": IDLE, **FOLDER_UNREADABLE},
+                                            "GET_CLIENT_INFO_CMD": HELD, **AFTER_THE_SPLASH},
                        env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                             "LD_PRELOAD": args.clock_shift,
-                            "TREVOLIN_CLOCK_SHIFT_FILE": self.clock})
+                            "TREVOLIN_CLOCK_SHIFT_FILE": CLOCK_SHIFT})
         self.watcher = accessibility.Watcher(self.run.process.pid, self.shots)
         self.window = None
 
@@ -130,20 +138,38 @@ class Session:
 
     def shift_clock(self, seconds):
         """Moves the application's monotonic clock that far ahead of the real one."""
-        with open(self.clock, "w") as out:
+        with open(self.run.path(CLOCK_SHIFT), "w") as out:
             out.write(f"{seconds}\n")
 
     def status_requests(self):
         return self.run.request_names().count("GET_CLIENT_STATUS_CMD")
 
-    def at_next_tick(self, script):
-        """Scripts the engine, then waits for the first status tick that
-        read the new script: the engine logs a request before it reads its
-        script, so a status request logged after the write has the new one."""
-        self.run.script(script)
-        written = len(self.run.request_names())
-        desktop.wait_for("a status tick", lambda: "GET_CLIENT_STATUS_CMD" in
-                         self.run.request_names()[written:], limit=2 * desktop.WAIT_LIMIT_S)
+    def hold_ticks(self):
+        """Holds the status poller at its next status request. The script
+        goes out just after a tick asked for the account, so the first
+        status request to read it is the next tick's, a whole period later
+        (the engine logs a request before it reads its script)."""
+        accounts = len(self.run.requests("GET_CLIENT_INFO_CMD"))
+        desktop.wait_for("a status tick's account request", lambda: len(
+            self.run.requests("GET_CLIENT_INFO_CMD")) > accounts, limit=2 * desktop.WAIT_LIMIT_S)
+        statuses = self.status_requests()
+        self.run.script({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": HELD})
+        desktop.wait_for("the held status request", lambda: self.status_requests() > statuses,
+                         limit=2 * desktop.WAIT_LIMIT_S)
+
+    def at_tick(self, script, hold=True):
+        """While the poller is held, scripts the engine: the held status
+        request is answered as script says, and with hold, the next one is
+        held in its turn; returns once it is. Every result and notification
+        of the scripted tick has then been handed to the GUI thread."""
+        statuses = self.status_requests()
+        status_action = script["GET_CLIENT_STATUS_CMD"]
+        self.run.script({**FOLDER_UNREADABLE, **script,
+                         "GET_CLIENT_STATUS_CMD": [status_action, HELD] if hold else status_action})
+        if hold:
+            desktop.wait_for("the next status tick, held",
+                             lambda: self.status_requests() > statuses,
+                             limit=2 * desktop.WAIT_LIMIT_S)
 
     def screenshot(self, name):
         path = os.path.join(self.shots, f"{name}.png")
@@ -154,24 +180,15 @@ class Session:
         x, y, w, h = extents
         desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
 
-    def expect_notification(self, known, message):
-        """Checks the balloons shown since known were counted: message alone,
-        or none at all."""
-        if message is None:
-            time.sleep(QUIET_S)
-            shown = self.watcher.balloons()[known:]
-            check(not shown, f"no notification expected, shown {shown}")
-            return
-        try:
-            desktop.wait_for(f'the notification "{message}"',
-                             lambda: len(self.watcher.balloons()) > known)
-        except TimeoutError:
-            raise Failed(f'no notification "{message}"; shown so far {self.watcher.balloons()}')
-        time.sleep(QUIET_S)
+    def expect_notifications(self, known, messages):
+        """Checks the balloons shown since known were counted: messages, in
+        order, each pointing at the tray icon."""
+        self.watcher.sync()
         shown = self.watcher.balloons()[known:]
-        check([b.message for b in shown] == [message] and shown[0].title == TITLE,
-              f'expected the notification "{message}", shown {shown}')
-        self.check_beside_icon(shown[0])
+        check([b.message for b in shown] == messages and all(b.title == TITLE for b in shown),
+              f"expected the notifications {messages}, shown {shown}")
+        for balloon in shown:
+            self.check_beside_icon(balloon)
 
     def check_beside_icon(self, balloon):
         """The balloon points at the tray icon: it stands just below it and
@@ -184,11 +201,31 @@ class Session:
         check(aside <= ARROW_REACH and iy <= y <= iy + ih + ARROW_REACH,
               f"{balloon} does not point at the tray icon at {(ix, iy, iw, ih)}")
 
-    def login(self):
-        self.window = desktop.wait_for("the window", lambda: window_of(self.run.process.pid))
+    def start(self):
+        """The start-up notification and the splash screen, both shown for
+        a few seconds only, and the login screen after them. A balloon that
+        has the pointer on it when its time is up stays, so the pointer
+        rests on it until the accessibility tree has shown it (the
+        application may join the accessibility bus late on a loaded
+        machine); a click then closes it. The engine holds every request
+        for the account until the splash screen has been seen: the first
+        answer routes it on."""
+        pid = self.run.process.pid
+        balloon = desktop.wait_for("the start-up notification's window",
+                                   lambda: desktop.window_of_type(pid, desktop.TOOLTIP_TYPE))
+        x, y, w, h = desktop.geometry(balloon)
+        on_balloon = (str(x + w // 2), str(y + h // 2))
+        desktop.xdotool("mousemove", *on_balloon)
+        self.window = desktop.wait_for("the window", lambda: window_of(pid))
         wait_for_screen(self.window, "Splash")
+        self.run.script(AFTER_THE_SPLASH)
+        desktop.wait_for(f'the notification "{STARTING}"',
+                         lambda: STARTING in self.watcher.messages(),
+                         limit=accessibility.BUS_START_LIMIT_MS / 1000)
+        desktop.xdotool("mousemove", *on_balloon, "click", "1")
+        desktop.wait_for("the start-up notification to close",
+                         lambda: not desktop.window_of_type(pid, desktop.TOOLTIP_TYPE))
         wait_for_screen(self.window, "login")
-        log_in(self.window, EMAIL, PASSWORD)
 
     def tour(self):
         """The invitation, then every step to the end. Each step places its
@@ -199,13 +236,13 @@ class Session:
         self.screenshot("main-tour-invitation")
         self.click_button(TOUR_INVITATION)
         before = None
-        for step in range(1, TOUR_STEPS + 1):
-            label = TOUR_LAST if step == TOUR_STEPS else TOUR_NEXT
+        for number in range(1, TOUR_STEPS + 1):
+            label = TOUR_LAST if number == TOUR_STEPS else TOUR_NEXT
             before = desktop.wait_for(
-                f"tour step {step}",
+                f"tour step {number}",
                 lambda: (at := self.watcher.button(label)) and at != before and at)
             time.sleep(SETTLE_S)
-            self.screenshot(f"main-tour-step-{step}")
+            self.screenshot(f"main-tour-step-{number}")
             self.click_button(label)
         desktop.wait_for("the end of the tour", lambda: not self.watcher.button(TOUR_LAST))
         marks = self.run.requests("UPDATE_TOUR_CMD")
@@ -213,22 +250,31 @@ class Session:
               f"the main tour marked viewed once, sent {marks}")
 
     def drive(self):
+        self.hold_ticks()
         for name, script, message in SESSION:
+            step(name)
             known = len(self.watcher.balloons())
-            self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": script})
-            self.expect_notification(known, message)
+            self.at_tick({"GET_CLIENT_STATUS_CMD": script})
+            self.expect_notifications(known, [message] if message else [])
+            time.sleep(SETTLE_S)
             self.screenshot(f"main-{name}")
+        step("folder-unreadable")
         self.folder_unreadable()
+        step("session-lost")
         self.session_lost()
 
     def folder_unreadable(self):
         """The upload folder lost its read permission. The screen asks only
         every 30 minutes, the first time one full period after it opened:
-        not before, and then the single-folder modal shows."""
+        not before, and then the single-folder modal shows. The poller is
+        let go first: a status request held while the clock jumps would
+        pass its deadline at once."""
         known = len(self.watcher.balloons())
-        self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE})
+        self.at_tick({"GET_CLIENT_STATUS_CMD": BACK_ONLINE})
         check("CHECK_UPLOAD_FOLDERS_CMD" not in self.run.request_names(),
               "the folders were checked before one period had passed")
+        self.expect_notifications(known, [])
+        self.at_tick({"GET_CLIENT_STATUS_CMD": BACK_ONLINE}, hold=False)
         self.shift_clock(FOLDER_CHECK_PERIOD_S + 60)
         desktop.wait_for("the folder check",
                          lambda: "CHECK_UPLOAD_FOLDERS_CMD" in self.run.request_names())
@@ -240,55 +286,38 @@ class Session:
                          lambda: not self.watcher.button(FOLDER_MODAL_BUTTON))
         checks = self.run.requests("VALIDATE_DOWNLOAD_FOLDER_CMD")
         check(len(checks) == 1, f"one download folder check, sent {checks}")
-        check(len(self.watcher.balloons()) == known,
-              f"finished directions announced again: {self.watcher.balloons()[known:]}")
+        self.expect_notifications(known, [])
 
     def session_lost(self):
         """The tick that learns of the lost session shows nothing yet: the
         screen reads the account of the tick before. The next one does.
-        Right after the clock moved, a held tick follows the due one at
-        once; one tick first puts the poller back on its 5-second grid."""
+        The tick that learns of it runs while the poller is held, so the
+        screen is looked at after that tick and before the next; the poller
+        is then let go."""
         known = len(self.watcher.balloons())
-        self.at_next_tick({**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE})
-        lost = {**FOLDER_UNREADABLE, "GET_CLIENT_STATUS_CMD": BACK_ONLINE,
-                "GET_CLIENT_INFO_CMD": LOGGED_OUT_INFO}
-        # The tick that learns of it is the one whose account request is the
-        # first logged after the write; it may have asked for its status
-        # before the write, so the tick is told by its account request. The
-        # count is taken before the write: a request caught in between can
-        # only make the check below more lenient, never fail it wrongly.
-        written = len(self.run.request_names())
-        self.run.script(lost)
-
-        def learning_request():
-            names = self.run.request_names()
-            return next((at for at in range(written, len(names))
-                         if names[at] == "GET_CLIENT_INFO_CMD"), None)
-
-        desktop.wait_for("the account request that learns of it",
-                         lambda: learning_request() is not None, limit=2 * desktop.WAIT_LIMIT_S)
-        learned = self.run.request_names()[:learning_request() + 1].count("GET_CLIENT_STATUS_CMD")
-        # The modal may not show before the next tick's status request.
-        time.sleep(SETTLE_S)
-        shown = self.watcher.button(SESSION_LOST_BUTTON)
-        if self.status_requests() == learned:
-            check(not shown, "the session-lost modal opened at the tick that learned of it")
-        self.at_next_tick(lost)
+        self.hold_ticks()
+        lost = {"GET_CLIENT_STATUS_CMD": BACK_ONLINE, "GET_CLIENT_INFO_CMD": LOGGED_OUT_INFO}
+        self.at_tick(lost)
+        check(not self.watcher.button(SESSION_LOST_BUTTON),
+              "the session-lost modal opened at the tick that learned of it")
+        self.at_tick(lost, hold=False)
         desktop.wait_for("the session-lost modal", lambda: self.watcher.button(SESSION_LOST_BUTTON))
         time.sleep(SETTLE_S)
         self.screenshot("main-session-lost")
-        check(len(self.watcher.balloons()) == known,
-              f"finished directions announced again: {self.watcher.balloons()[known:]}")
+        self.expect_notifications(known, [])
 
 
 def session(args, host):
     run = Session(args, host)
     try:
-        desktop.wait_for(f'the notification "{STARTING}"',
-                         lambda: STARTING in run.watcher.messages())
-        run.login()
+        step("start")
+        run.start()
+        step("login")
+        log_in(run.window, EMAIL, PASSWORD)
+        step("tour")
         run.tour()
         run.drive()
+        step("Sair")
         status_code = run.run.quit_through_tray(host)
         check(status_code == 0, f"exit status {status_code}")
     finally:
@@ -314,7 +343,6 @@ def main():
         parser.add_argument("--clock-shift", required=True,
                             help="the clock-shifting preload library, after any library that "
                                  "must be preloaded before it (an LD_PRELOAD list)")
-        parser.add_argument("--artifacts", required=True)
 
     return run_beside_tray("main session", session, parse_run_arguments(options))
 
