@@ -20,11 +20,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from e2e import (CONFIGURED_INFO, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK,  # noqa: E402
-                 INFO_FAILED, INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY, RUN_FAILED,
-                 STARTING, STOPPING, STORE, STORE_FAILED, VERSION, CARD_RGB, Run, check,
-                 check_engines_terminated, check_log_is_json, check_ordinary_end,
-                 check_process_fields, click, is_config, is_main, one_engine_once_shown,
+from e2e import (BUTTON_PIXELS, BUTTON_RGB, BUTTON_Y, CONFIGURED_INFO,  # noqa: E402
+                 DOWNLOAD_CARD, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK, INFO_FAILED,
+                 INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY, RUN_FAILED, STARTING, STOPPING,
+                 STORE, STORE_FAILED, UPLOAD_CARD, VERSION, CARD_RGB, Run, card_background,
+                 check, check_engines_terminated, check_log_is_json, check_ordinary_end,
+                 check_process_fields, click, colour, is_config, is_main, one_engine_once_shown,
                  parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
 
 # When the cases that stop the probe ask the application to end: after the
@@ -66,6 +67,18 @@ MENU_LIST_AREA = (670 - 32 - 170, 32 + 24, 170, 40)
 # pixels with its glyphs.
 UPLOAD_ROW_AREA = (80, 244, 420, 16)
 PATH_PIXELS = 300
+# The user menu's last entry, "Sair", six entries of 39 below "Configurações".
+LOGOUT_ENTRY = (CONFIG_ENTRY[0], CONFIG_ENTRY[1] + 6 * 39)
+# A modal: 418 wide, centred, its content 16 inside; its primary button
+# ("Não" of the logout question) filled with the window's blue at the right,
+# the secondary one at the left, in the same row.
+MODAL_AREA = ((670 - 418) // 2, 60, 418, 424)
+SECONDARY_BUTTON_X = (670 - 418) // 2 + 16 + 40
+SOLID = 4
+# "Voltar" of the configuration screen: a grey frame and text at the bottom left.
+RETURN_AREA = (32, BUTTON_Y - 16, 74, 32)
+RETURN_RGB = (0xB3, 0xB3, 0xB3)
+RETURN_PIXELS = 100
 
 
 def quit_through_tray(run, host):
@@ -677,6 +690,62 @@ def case_huge_path(args, host):
         run.close()
 
 
+def modal_buttons(window):
+    """Waits for a modal over the window; the points of its secondary and
+    primary buttons."""
+    shot = settle(window, "a modal", lambda shot: not card_background(shot, UPLOAD_CARD)
+                  and desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID, 2), still=False)
+    points = desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID)
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    row = (min(ys) + max(ys)) // 2
+    return (SECONDARY_BUTTON_X, row), ((min(xs) + max(xs)) // 2, row)
+
+
+def case_logout_refused(args, host):
+    """A logged-in user with two upload folders confirms "Sair" in the user
+    menu's logout question and the engine refuses: the question stays open,
+    and once the user closes it the main screen's upload card and the
+    configuration screen still show the folders, with "Voltar"."""
+    info = dict(CONFIGURED_INFO, UploadFolders=TICK_INFO["UploadFolders"])
+    run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": {"reply": info},
+                                   "LOGOUT_CMD": {"reply": {"Success": False}}})
+    try:
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        settle(window, "the main screen", is_main, still=False)
+        click_until_changed(window, USER_MENU, "the user menu", MENU_LIST_AREA)
+        click(window, LOGOUT_ENTRY)
+        confirm, _ = modal_buttons(window)
+        click(window, confirm)
+        # The refusal is in once a status tick asks for the account after it.
+        def account_asked_after_logout():
+            names = run.request_names()
+            return "LOGOUT_CMD" in names and "GET_CLIENT_INFO_CMD" in names[
+                names.index("LOGOUT_CMD"):]
+        desktop.wait_for("a status tick after the logout", account_asked_after_logout,
+                         limit=desktop.WAIT_LIMIT_S + args.limits.status_poll_period_s)
+        _, keep = modal_buttons(window)
+        click(window, keep)
+        shot = settle(window, "the question closed",
+                      lambda shot: card_background(shot, DOWNLOAD_CARD), still=False)
+        check(card_background(shot, UPLOAD_CARD),
+              "the main screen's upload card says the module is not configured")
+
+        click_until_changed(window, USER_MENU, "the user menu", MENU_LIST_AREA)
+        click(window, CONFIG_ENTRY)
+        shot = settle(window, "the configuration screen", is_config)
+        _, _, w, h = UPLOAD_ROW_AREA
+        glyphs = w * h - desktop.count_colour(shot, UPLOAD_ROW_AREA, CARD_RGB, 2)
+        check(colour(shot, UPLOAD_ROW_AREA, BUTTON_RGB) < BUTTON_PIXELS and glyphs >= PATH_PIXELS,
+              "the configuration screen offers to choose an upload folder instead of the two")
+        check(colour(shot, RETURN_AREA, RETURN_RGB) >= RETURN_PIXELS,
+              'the configuration screen lacks "Voltar"')
+
+        status = run.quit_through_tray(host)
+        check_ordinary_end(run, status)
+    finally:
+        run.close()
+
+
 CASES = {
     "full_run": case_full_run,
     "sigterm": lambda args, host: case_full_run(args, host, quit_with_signal(signal.SIGTERM)),
@@ -711,6 +780,7 @@ CASES = {
     "closed_fd012_logs_a_file": case_closed_streams((0, 1, 2), logs_a_file=True),
     "ignored_end_signals": case_ignored_end_signals,
     "opened_address_signals": case_opened_address_signals,
+    "logout_refused": case_logout_refused,
 }
 
 
