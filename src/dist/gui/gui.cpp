@@ -36,11 +36,12 @@ void quitInterface()
             QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-// A change's result is ranked from its answer, or its failure, not from its
-// sending: a read the engine answered meanwhile may carry the state from
-// before the change. Only an accepted change writes, so its writes are the
-// engine's answer.
-Origin changeAnswered()
+// The origin of a change's writes, ranked from the moment they are made: a
+// change's result from its answer or its failure, not from its sending, since
+// a read the engine answered meanwhile may carry the state from before the
+// change. Only an accepted change, or the user's own tour choice, writes, so
+// its writes stand as an answer does.
+Origin changeOrigin()
 {
     return Origin(takeRequestTicket(), true);
 }
@@ -52,10 +53,10 @@ Origin changeAnswered()
 void markTourViewed(QmlBridge &bridge, void (QmlBridge::*setViewed)(bool, const Origin &),
                     std::function<void()> update)
 {
-    (bridge.*setViewed)(true, changeAnswered());
+    (bridge.*setViewed)(true, changeOrigin());
     runOffGuiThread(bridge, [setViewed, update = std::move(update)] {
         update();
-        const Origin from = changeAnswered();
+        const Origin from = changeOrigin();
         return [setViewed, from](QmlBridge &b) {
             (b.*setViewed)(true, from);
         };
@@ -121,7 +122,7 @@ void connectSlotHandlers(QmlBridge &bridge)
     bridge.ConnectLogout([&bridge] {
         runOffGuiThread(bridge, [] {
             const auto result = resources.useCases.Logout();
-            const Origin from = changeAnswered();
+            const Origin from = changeOrigin();
             return [result, from](QmlBridge &b) {
                 if (result.Success) {
                     b.setDownloadFolderPath(QString(), from);
@@ -135,7 +136,7 @@ void connectSlotHandlers(QmlBridge &bridge)
         runOffGuiThread(bridge, [uploads = formatFolderPaths(uploadFolder), downloadFolder] {
             const auto result
                     = resources.useCases.SaveConfigs(toStd(uploads), downloadFolder.toStdString());
-            const Origin from = changeAnswered();
+            const Origin from = changeOrigin();
             return [uploads, downloadFolder, result, from](QmlBridge &b) {
                 if (result.Success) {
                     b.setDownloadFolderPath(downloadFolder, from);

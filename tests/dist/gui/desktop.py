@@ -43,17 +43,6 @@ SELECTION_PIXELS = 250
 SELECTION_STEP = 2
 
 
-def wait_for(what, predicate, limit=WAIT_LIMIT_S):
-    deadline = time.monotonic() + limit
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out waiting for {what}")
-        time.sleep(POLL_S)
-
-
 def within(limit, predicate):
     """predicate's first true value within limit seconds, else None."""
     deadline = time.monotonic() + limit
@@ -64,15 +53,20 @@ def within(limit, predicate):
         time.sleep(POLL_S)
 
 
+def wait_for(what, predicate, limit=WAIT_LIMIT_S):
+    """predicate's first true value within limit seconds; TimeoutError else."""
+    value = within(limit, predicate)
+    if value is None:
+        raise TimeoutError(f"timed out waiting for {what}")
+    return value
+
+
 def repeat_until(what, action, predicate):
     """Does action until predicate holds within MENU_RETRY_S of it: a click
     that came before its target could take it is repeated."""
     def done():
         action()
-        try:
-            return wait_for(what, predicate, limit=MENU_RETRY_S)
-        except TimeoutError:
-            return None
+        return within(MENU_RETRY_S, predicate)
     return wait_for(what, done)
 
 
