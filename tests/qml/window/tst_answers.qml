@@ -252,7 +252,7 @@ TestCase {
     }
 
     // Busy as "Salvar" is while saving: a spinner beside its label, and
-    // clicks refused; on every screen that asks, until the answer.
+    // clicks refused; on every screen of the session, until the answer.
     function test_the_confirmation_is_busy_while_a_logout_is_under_way() {
         goTo("Main");
         confirmLogout();
@@ -262,16 +262,20 @@ TestCase {
         compare(button.loadingText, label);
 
         goTo("Config");
-        shown("logoutModal").open();
-        tryCompare(shown("logoutModal"), "opened", true);
-        button = buttonIn(shown("logoutModal").contentItem, label);
+        var question = shown("logoutModal");
+        var confirmed = 0;
+        question.logoutConfirmed.connect(function () { confirmed += 1; });
+        question.open();
+        tryCompare(question, "opened", true);
+        button = buttonIn(question.contentItem, label);
         compare(button.isLoading, true, "a logout asked on another screen is still under way");
         mouseClick(button);
-        compare(BridgeCalls.callsOf("logout").length, 1);
+        compare(confirmed, 0, "a busy confirmation takes no click");
 
         refused();
         compare(button.isLoading, false);
         mouseClick(button);
+        compare(confirmed, 1);
         compare(BridgeCalls.callsOf("logout").length, 2);
     }
 }
