@@ -12,6 +12,12 @@ TestCase {
     when: windowShown
 
     property var window: null
+    // Each test gets a client id of its own, so that a hit still in flight
+    // from an earlier test is never taken for one of this test.
+    property int run: 0
+    property string macAddress
+    // The screens the stack showed, in order, since the window opened.
+    property var screensShown: []
 
     readonly property string savedUpload: '[{"code":"","path":"C:/in"}]'
     readonly property string savedDownload: "C:/out"
@@ -24,6 +30,9 @@ TestCase {
         if (LogoutRequest.isPending)
             QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
         BridgeCalls.reset();
+        run += 1;
+        macAddress = "00:1A:2B:3C:6D:" + run;
+        QmlBridge.macAddress = macAddress;
         QmlBridge.isAuthenticated = true;
         QmlBridge.isMainTourViewed = true;
         QmlBridge.isConfigTourViewed = true;
@@ -34,6 +43,11 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString());
         window = component.createObject(null, {});
         verify(window !== null);
+        screensShown = [];
+        stack().currentItemChanged.connect(function () {
+            if (stack().currentItem)
+                screensShown.push(screenName());
+        });
     }
 
     function cleanup() {
@@ -55,6 +69,36 @@ TestCase {
 
     function screenName() {
         return String(current()).replace(/Presenter.*$/, "");
+    }
+
+    function parseQuery(query) {
+        var params = {};
+        query.split("&").forEach(function (pair) {
+            var eq = pair.indexOf("=");
+            params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, " "));
+        });
+        return params;
+    }
+
+    // The hits of this test, in order of arrival.
+    function hits() {
+        return HttpServer.requests.map(function (request) {
+            return parseQuery(request.query);
+        }).filter(function (params) {
+            return params.cid === macAddress;
+        });
+    }
+
+    function eventsOf(action) {
+        return hits().filter(function (params) {
+            return params.t === "event" && params.ea === action;
+        });
+    }
+
+    function pageViewsOf(page) {
+        return hits().filter(function (params) {
+            return params.t === "pageview" && params.dp === page;
+        });
     }
 
     // Navigates as the screens do and waits until the screen left is gone,
@@ -220,13 +264,36 @@ TestCase {
         tryVerify(function () { return !stack().busy; });
     }
 
+    // A login that the engine reports while a logout waits for its answer.
+    function logsInMeanwhile() {
+        QmlBridge.isAuthenticated = true;
+        QmlBridge.authenticateSignal(true, "");
+    }
+
     function toMain() { goTo("Main"); }
     function toConfig() { goTo("Config"); }
+    function toManageUpload() { goTo("ManageUpload"); }
 
-    // Steps on the screens with a user menu, from the main screen: who asks
+    // An upload folder chosen and accepted on the configuration screen, not
+    // saved: the session's unsaved choice.
+    function choosesUnsaved() {
+        shown("configView").acceptUploadFolder("file:///C:/nova");
+        QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/nova");
+        verify(window.temp.unsavedChanges);
+    }
+
+    // The answer comes while the configuration screen is left for the main
+    // one: both are alive when it arrives.
+    function leavesForMainAnswered() {
+        window.navigateTo("Main");
+        loggedOut();
+        tryVerify(function () { return !stack().busy; });
+    }
+
+    // Steps on the screens of one session, from the main screen: who asks
     // for a logout, where the user goes, when the answers come. Then how many
     // logouts reached the bridge and the screen shown.
-    function test_a_logout_answer_reaches_only_the_screen_that_asked_data() {
+    function test_a_logout_answer_ends_the_session_it_was_sent_in_data() {
         return [
             { tag: "asked once, answered", steps: [confirmLogout, loggedOut], calls: 1, screen: "Auth" },
             { tag: "confirmed twice", steps: [confirmLogout, confirmLogout, loggedOut], calls: 1, screen: "Auth" },
@@ -236,19 +303,38 @@ TestCase {
             { tag: "refused, then asked again", steps: [confirmLogout, refused, confirmLogout, loggedOut],
               calls: 2, screen: "Auth" },
             { tag: "answered after the user moved on", steps: [goToLogin, toConfig, confirmLogout, loggedOut],
-              calls: 1, screen: "Config" },
-            { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
-              calls: 1, screen: "Main" },
+              calls: 1, screen: "Auth" },
             { tag: "answered on a new main screen", steps: [goToLogin, toConfig, toMain, loggedOut],
+              calls: 1, screen: "Auth" },
+            { tag: "answered on a screen reached after the question", steps: [confirmLogout, toConfig, loggedOut],
+              calls: 1, screen: "Auth" },
+            { tag: "answered on the upload folder list",
+              steps: [goToLogin, toConfig, choosesUnsaved, toManageUpload, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "asked on the configuration, answered on the upload folder list",
+              steps: [toConfig, choosesUnsaved, confirmLogout, toManageUpload, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "answered while the screen shown is being left",
+              steps: [goToLogin, toConfig, choosesUnsaved, leavesForMainAnswered], calls: 1, screen: "Auth" },
+            { tag: "a login between the question and its answer", steps: [goToLogin, logsInMeanwhile, loggedOut],
+              calls: 1, screen: "Main" },
+            { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
               calls: 1, screen: "Main" }
         ];
     }
 
-    function test_a_logout_answer_reaches_only_the_screen_that_asked(data) {
+    function test_a_logout_answer_ends_the_session_it_was_sent_in(data) {
         goTo("Main");
         data.steps.forEach(function (step) { step(); });
         compare(BridgeCalls.callsOf("logout").length, data.calls);
         compare(screenName(), data.screen);
+        if (data.screen !== "Auth")
+            return;
+        compare(screensShown.filter(function (screen) { return screen === "Auth"; }).length, 1,
+                "the login screen shown once");
+        compare(JSON.stringify(window.temp), "{}", "the session's unsaved choice gone with it");
+        // The event goes out before the login screen opens.
+        tryVerify(function () { return pageViewsOf("Tela de Login").length > 0; });
+        tryVerify(function () { return eventsOf("Logout com sucesso").length > 0; });
+        compare(eventsOf("Logout com sucesso").length, 1);
     }
 
     // Busy as "Salvar" is while saving: a spinner beside its label, and
