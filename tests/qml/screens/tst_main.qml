@@ -2,6 +2,8 @@ import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/screens/Main"
 import "qrc:/qml/components"
+import "qrc:/qml/services"
+import "../support/folder-questions.js" as Questions
 
 // Stands in for the window: presenters reach it by this id.
 Item {
@@ -35,6 +37,7 @@ Item {
         readonly property string oneFolder: '[{"code":"","path":"C:/in"}]'
 
         function init() {
+            Questions.answerEveryQuestionLeft(FolderQuestions, QmlBridge);
             BridgeCalls.reset();
             run += 1;
             macAddress = "00:1A:2B:3C:4D:" + run;

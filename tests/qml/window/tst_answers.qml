@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/services"
 import "qrc:/qml/constants/texts.js" as Texts
+import "../support/folder-questions.js" as Questions
 
 // The bridge's result signals reach every screen alive. Runs the real
 // window: a screen asks, the user may move on, then the answer comes, and
@@ -29,6 +30,7 @@ TestCase {
         // gets it now, before any screen exists.
         if (LogoutRequest.isPending)
             QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+        Questions.answerEveryQuestionLeft(FolderQuestions, QmlBridge);
         BridgeCalls.reset();
         run += 1;
         macAddress = "00:1A:2B:3C:6D:" + run;
@@ -145,6 +147,13 @@ TestCase {
             if (shown("folderValidationErrorModal").visible)
                 seen.push(shown("folderValidationErrorModal").title);
         } else if (screen === "Config") {
+            var uploads = (shown("configView").uploadFolders || []).map(function (folder) {
+                return folder.path;
+            });
+            if (JSON.stringify(uploads) !== JSON.stringify(["C:/in"]))
+                seen.push("upload " + uploads.join(", "));
+            if (shown("configView").downloadFolder !== savedDownload)
+                seen.push("download " + shown("configView").downloadFolder);
             if (shown("configView").hasUnsavedChanges)
                 seen.push("Alterações não salvas");
             if (shown("btnSave").enabled)
@@ -179,7 +188,8 @@ TestCase {
               signal: "validateDownloadFolderSignal", answer: refused.concat(["C:/out"]), shows: [] },
             { tag: "download choice, answered on the same configuration", ask: configChoosesDownload, route: [],
               signal: "validateDownloadFolderSignal", answer: accepted.concat(["D:/nova"]),
-              shows: ["Alterações não salvas", "Salvar", Texts.Config.Modals.ChangeDownloadConfig.TITLE] },
+              shows: ["download D:/nova", "Alterações não salvas", "Salvar",
+                      Texts.Config.Modals.ChangeDownloadConfig.TITLE] },
             { tag: "download choice, answered on a new configuration", ask: configChoosesDownload,
               route: ["ManageUpload", "Config"], signal: "validateDownloadFolderSignal",
               answer: accepted.concat(["D:/nova"]), shows: [] },
@@ -207,6 +217,89 @@ TestCase {
         compare(reactions(), data.shows);
         if (data.shows.length === 0)
             compare(JSON.stringify(window.temp), "{}", "the unsaved choice untouched");
+    }
+
+    // On the configuration screen, a choice on a card's chooser.
+    function choosesUpload(folder) {
+        return function () { shown("configView").acceptUploadFolder("file:///" + folder); };
+    }
+
+    function choosesDownload(folder) {
+        return function () { shown("configView").acceptDownloadFolder("file:///" + folder); };
+    }
+
+    // The folder choice events sent, [action, label], in order of arrival.
+    function choiceEvents() {
+        return hits().filter(function (params) {
+            return params.t === "event" && (params.ec === "Upload" || params.ec === "Download");
+        }).map(function (params) {
+            return [params.ea, params.el];
+        });
+    }
+
+    // Questions on the configuration screen's cards and across the window:
+    // what is asked and where the user goes, the bridge's answers in order
+    // (success, code, folder as the bridge returns it), then what the screen
+    // shown does, its unsaved choice and the folder choice events sent.
+    function test_an_answer_acts_only_for_its_own_live_question_data() {
+        var uploadOk = function (folder) { return ["validateUploadFolderSignal", true, "NO_ERROR", folder]; };
+        var uploadRefused = function (folder) {
+            return ["validateUploadFolderSignal", false, "NO_WRITE_PERMISSION", folder];
+        };
+        var downloadOk = function (folder) { return ["validateDownloadFolderSignal", true, "NO_ERROR", folder]; };
+        var downloadRefused = function (folder) {
+            return ["validateDownloadFolderSignal", false, "NO_WRITE_PERMISSION", folder];
+        };
+        var unsaved = ["Alterações não salvas", "Salvar"];
+        var webSettings = Texts.Config.Modals.ChangeDownloadConfig.TITLE;
+        var uploadChosen = "Pasta de upload selecionada com sucesso";
+        var downloadChosen = "Pasta de download selecionada com sucesso";
+        return [
+            { tag: "upload card, the replaced choice answered last",
+              steps: [toConfig, choosesUpload("C:/a"), choosesUpload("C:/b")],
+              answers: [uploadOk("C:/b"), uploadOk("C:/a")], shows: ["upload C:/b"].concat(unsaved),
+              temp: { uploadFolders: [{ path: "C:/b", code: null }], unsavedChanges: true },
+              events: [[uploadChosen, "C:/b"]] },
+            { tag: "upload card, the replaced choice refused last",
+              steps: [toConfig, choosesUpload("C:/a"), choosesUpload("C:/b")],
+              answers: [uploadOk("C:/b"), uploadRefused("C:/a")], shows: ["upload C:/b"].concat(unsaved),
+              temp: { uploadFolders: [{ path: "C:/b", code: null }], unsavedChanges: true },
+              events: [[uploadChosen, "C:/b"]] },
+            { tag: "upload card, one folder chosen twice",
+              steps: [toConfig, choosesUpload("C:/a"), choosesUpload("C:/a")],
+              answers: [uploadRefused("C:/a"), uploadOk("C:/a")], shows: ["upload C:/a"].concat(unsaved),
+              temp: { uploadFolders: [{ path: "C:/a", code: null }], unsavedChanges: true },
+              events: [[uploadChosen, "C:/a"]] },
+            { tag: "download card, the replaced choice answered last",
+              steps: [toConfig, choosesDownload("D:/a"), choosesDownload("D:/b")],
+              answers: [downloadOk("D:/b"), downloadOk("D:/a")],
+              shows: ["download D:/b"].concat(unsaved, [webSettings]),
+              temp: { downloadFolder: "D:/b", unsavedChanges: true }, events: [[downloadChosen, "D:/b"]] },
+            { tag: "download card, the replaced choice refused last",
+              steps: [toConfig, choosesDownload("D:/a"), choosesDownload("D:/b")],
+              answers: [downloadOk("D:/b"), downloadRefused("D:/a")],
+              shows: ["download D:/b"].concat(unsaved, [webSettings]),
+              temp: { downloadFolder: "D:/b", unsavedChanges: true }, events: [[downloadChosen, "D:/b"]] },
+            { tag: "the left main screen's check answered first",
+              steps: [mainChecksDownload, toConfig, choosesDownload("C:/out")],
+              answers: [downloadRefused("C:/out"), downloadOk("C:/out")], shows: unsaved.concat([webSettings]),
+              temp: { downloadFolder: "C:/out", unsavedChanges: true }, events: [[downloadChosen, "C:/out"]] },
+            { tag: "the left folder list's choice answered first",
+              steps: [listChoosesUpload, toConfig, choosesUpload("C:/nova")],
+              answers: [uploadOk("C:/nova"), uploadRefused("C:/nova")], shows: [folderWriteError.TITLE], temp: {},
+              events: [["Pasta de upload selecionada com erro", "C:/nova - " + folderWriteError.DESCRIPTION]] }
+        ];
+    }
+
+    function test_an_answer_acts_only_for_its_own_live_question(data) {
+        data.steps.forEach(function (step) { step(); });
+        data.answers.forEach(function (answer) {
+            QmlBridge[answer[0]].apply(QmlBridge, answer.slice(1));
+        });
+        compare(reactions(), data.shows);
+        compare(JSON.stringify(window.temp), JSON.stringify(data.temp));
+        tryVerify(function () { return choiceEvents().length >= data.events.length; });
+        compare(choiceEvents(), data.events);
     }
 
     // --- logouts ----------------------------------------------------------
