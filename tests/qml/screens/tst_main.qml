@@ -455,6 +455,23 @@ Item {
             compare(modal.opened, true, "an open modal stays open");
         }
 
+        // The engine started again after a tick that failed: the next
+        // session check that finds the session closes the modal, as the
+        // connection modal closes when the connection comes back. Nothing is
+        // sent for it, and no logout.
+        function test_a_lost_session_modal_closes_once_the_session_is_back() {
+            openMain();
+            var modal = named("authenticationErrorModal");
+            QmlBridge.isAuthenticated = false;
+            tick({ status: "STATUS_PROCESSING" }, { status: "STATUS_PROCESSING" });
+            tryCompare(modal, "opened", true);
+            QmlBridge.isAuthenticated = true;
+            tick({ status: "STATUS_PROCESSING" }, { status: "STATUS_PROCESSING" });
+            tryCompare(modal, "visible", false);
+            compare(BridgeCalls.callsOf("logout").length, 0);
+            tryCompare(testCase, "hitCount", 2 + 2);
+        }
+
         function test_a_lost_session_while_offline_opens_both_modals() {
             openMain();
             QmlBridge.isAuthenticated = false;
