@@ -52,17 +52,15 @@ function isUploadFolder(folder, uploadFolders) {
     });
 }
 
-// Takes out of pending (the folders a screen asked the engine to validate and
-// holds no answer for yet, changed in place) one that the bridge's answer
-// about folder answers: the bridge names the folder without the "file:"
-// prefix of the chooser's URL. False when no question about it waits, so the
-// answer is another screen's.
-function takeValidation(pending, folder) {
-    for (var i = 0; i < pending.length; ++i) {
-        if (pending[i] === folder || Validator.isSameFolder(pending[i], folder)) {
-            pending.splice(i, 1);
-            return true;
-        }
+// Takes out of questions (records { folder, ... } in asking order, changed
+// in place) the oldest that the bridge's answer about folder answers, and
+// returns it: the bridge names the folder without the "file:" prefix of the
+// chooser's URL. Null when no question about it waits.
+function takeValidation(questions, folder) {
+    for (var i = 0; i < questions.length; ++i) {
+        var asked = questions[i].folder;
+        if (asked === folder || Validator.isSameFolder(asked, folder))
+            return questions.splice(i, 1)[0];
     }
-    return false;
+    return null;
 }

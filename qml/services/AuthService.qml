@@ -1,8 +1,10 @@
 import QtQuick 2.12
 
 // Login and logout through the bridge; each result split by outcome. A
-// logout's answer is relayed only by the instance that asked for it and
-// still waits: one that arrives after its screen was left is nobody's.
+// refused logout is relayed only by the instances that asked for it and
+// still wait: the screen that asked handles it, any other does nothing. A
+// logout that ends its session is relayed once, by the first instance that
+// hears it, whichever screen asked: the session's screen shown then leaves.
 Item {
     id: root
 
@@ -54,10 +56,13 @@ Item {
             if (!priv.awaitsLogout)
                 return;
             priv.awaitsLogout = false;
-            if (success)
-                root.logoutSuccess();
-            else
+            if (!success)
                 root.logoutError(code);
+        }
+
+        function onSessionEnded() {
+            if (LogoutRequest.takeSessionEnd())
+                root.logoutSuccess();
         }
     }
 }

@@ -1,13 +1,20 @@
 import QtQuick 2.12
-import "../helpers/folder-rules.js" as FolderRules
 
 // The folder configuration and the tour flags of the bridge. Folder results
-// are relayed with the folder first and the code second, and only for the
-// folders this instance asked about: the bridge's answers reach every screen
-// alive, and an answer that a screen left (or another screen's) would read
-// as the user's own choice.
+// are relayed with the folder first and the code second, and only for this
+// instance's own questions that still stand: the bridge's answers reach
+// every screen alive, and an answer that a screen left (or another
+// screen's, or one the user has since replaced) would read as the user's
+// own choice. Which question an answer belongs to is FolderQuestions'.
 Item {
     id: root
+
+    // A new question of a kind replaces this instance's earlier ones of that
+    // kind, whose answers then act on nothing: set where a new choice takes
+    // the place of the one before (the configuration screen's cards); left
+    // false where each choice adds one (the upload folder list) or a check
+    // repeats.
+    property bool replacesEarlierQuestions: false
 
     signal validateDownloadFolderSuccess(string folder)
     signal validateDownloadFolderError(string folder, string code)
@@ -49,13 +56,11 @@ Item {
     }
 
     function validateDownloadFolder(folder) {
-        priv.downloadValidations.push(folder);
-        QmlBridge.validateDownloadFolder(folder);
+        priv.ask(FolderQuestions.download, folder);
     }
 
     function validateUploadFolder(folder) {
-        priv.uploadValidations.push(folder);
-        QmlBridge.validateUploadFolder(folder);
+        priv.ask(FolderQuestions.upload, folder);
     }
 
     function checkUploadFolders() {
@@ -71,35 +76,49 @@ Item {
         QmlBridge.saveConfigs(folders, folder);
     }
 
-    // The folders asked about and not answered yet, one entry per question:
-    // several may be under way, also for one folder.
     QtObject {
         id: priv
 
-        property var downloadValidations: []
-        property var uploadValidations: []
+        // Per kind, the numbers of this instance's questions whose answers
+        // it still relays: several may be under way, also for one folder.
+        property var awaited: ({ upload: [], download: [] })
+
+        function ask(kind, folder) {
+            var question = FolderQuestions.ask(kind, folder);
+            awaited[kind] = root.replacesEarlierQuestions ? [question] : awaited[kind].concat([question]);
+        }
+
+        function takeAnswer(kind, question) {
+            var index = awaited[kind].indexOf(question);
+            if (index < 0)
+                return false;
+            awaited[kind].splice(index, 1);
+            return true;
+        }
+    }
+
+    Connections {
+        target: FolderQuestions
+
+        function onAnswered(kind, question, success, code, folder) {
+            if (!priv.takeAnswer(kind, question))
+                return;
+            if (kind === FolderQuestions.download) {
+                if (success)
+                    root.validateDownloadFolderSuccess(folder);
+                else
+                    root.validateDownloadFolderError(folder, code);
+            } else {
+                if (success)
+                    root.validateUploadFolderSuccess(folder);
+                else
+                    root.validateUploadFolderError(folder, code);
+            }
+        }
     }
 
     Connections {
         target: QmlBridge
-
-        function onValidateDownloadFolderSignal(success, code, folder) {
-            if (!FolderRules.takeValidation(priv.downloadValidations, folder))
-                return;
-            if (success)
-                root.validateDownloadFolderSuccess(folder);
-            else
-                root.validateDownloadFolderError(folder, code);
-        }
-
-        function onValidateUploadFolderSignal(success, code, folder) {
-            if (!FolderRules.takeValidation(priv.uploadValidations, folder))
-                return;
-            if (success)
-                root.validateUploadFolderSuccess(folder);
-            else
-                root.validateUploadFolderError(folder, code);
-        }
 
         function onSaveConfigsSignal(success, code) {
             if (success)

@@ -113,8 +113,12 @@ Model {
         }
     }
 
+    // Each card shows one choice: a folder chosen anew replaces the one
+    // still under validation.
     ConfigService {
         id: configService
+
+        replacesEarlierQuestions: true
 
         onValidateUploadFolderSuccess: {
             var record = { path: folder, code: null };

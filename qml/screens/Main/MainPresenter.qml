@@ -72,9 +72,14 @@ Presenter {
             view.setConnectionStatus(isOnline);
         }
 
+        // A session found again (the engine was started anew after a tick
+        // that failed) takes the modal away, as a connection that comes back
+        // does: its only button would log the user out.
         function onCheckAuth(isAuthenticated) {
-            if (isAuthenticated)
+            if (isAuthenticated) {
+                view.hideNotAuthenticatedModal();
                 return;
+            }
             GA.trackEvent(GA.EventCategories.AUTHENTICATION, GA.EventActions.ERROR_AUTHENTICATION_SYNC);
             view.showNotAuthenticatedModal();
         }

@@ -60,6 +60,10 @@ Page {
         authenticationErrorModal.open();
     }
 
+    function hideNotAuthenticatedModal() {
+        authenticationErrorModal.close();
+    }
+
     function showFolderValidationErrorModal(errorTitle, errorMessage) {
         folderValidationErrorModal.title = errorTitle;
         folderValidationErrorModal.text = errorMessage;
@@ -420,6 +424,8 @@ Page {
         onSecondaryAction: close()
     }
 
+    // Goes through its button, or when a later session check finds the
+    // session again.
     DsModal {
         id: authenticationErrorModal
         objectName: "authenticationErrorModal"

@@ -15,6 +15,8 @@ Model {
     signal addUploadFolderSuccess(var folder)
     // The edited list is now the unsaved upload choice.
     signal selectUploadFoldersSuccess(var uploadFolders)
+    // The session ended by a logout; the scratch object is already empty.
+    signal logoutSuccess()
 
     // The most folders the upload list holds, as its header tells the user.
     readonly property int maxUploadFolders: 15
@@ -73,5 +75,15 @@ Model {
 
     ClientService {
         id: clientService
+    }
+
+    // The unsaved choice belonged to the session that ended.
+    AuthService {
+        id: authService
+
+        onLogoutSuccess: {
+            app.temp = {};
+            root.logoutSuccess();
+        }
     }
 }

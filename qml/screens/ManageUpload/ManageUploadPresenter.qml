@@ -46,6 +46,11 @@ Presenter {
                           uploadFolders.length + " pasta(s) de upload selecionada(s)");
             app.navigateTo("Config");
         }
+
+        function onLogoutSuccess() {
+            GA.trackEvent(GA.EventCategories.AUTHENTICATION, GA.EventActions.SUCCESS_LOGOUT);
+            app.navigateTo("Auth");
+        }
     }
 
     Component.onCompleted: {

@@ -83,25 +83,29 @@ TestCase {
         compare(FolderRules.isUploadFolder(data.folder, data.uploads), data.isUpload);
     }
 
-    // pending: what a screen asked about, as it asked; folder: as the bridge
-    // answers (its "file:" prefix gone).
+    // questions: what was asked about, as it was asked, oldest first; folder:
+    // as the bridge answers (its "file:" prefix gone); then the question
+    // taken and those left.
     function test_takeValidation_data() {
+        var question = function (folder, number) { return { folder: folder, question: number }; };
         return [
-            { tag: "the chooser's URL", pending: ["file:///C:/nova"], folder: "C:/nova", taken: true, left: [] },
-            { tag: "a stored path", pending: ["C:/out"], folder: "C:/out", taken: true, left: [] },
-            { tag: "the answered one of several", pending: ["file:///C:/um", "file:///C:/dois"], folder: "C:/dois",
-              taken: true, left: ["file:///C:/um"] },
-            { tag: "one question of two about the same folder", pending: ["file:///C:/um", "file:///C:/um"],
-              folder: "C:/um", taken: true, left: ["file:///C:/um"] },
-            { tag: "a folder nobody here asked about", pending: ["file:///C:/um"], folder: "C:/out", taken: false,
-              left: ["file:///C:/um"] },
-            { tag: "nothing asked", pending: [], folder: "C:/out", taken: false, left: [] }
+            { tag: "the chooser's URL", questions: [question("file:///C:/nova", 1)], folder: "C:/nova", taken: 1,
+              left: [] },
+            { tag: "a stored path", questions: [question("C:/out", 1)], folder: "C:/out", taken: 1, left: [] },
+            { tag: "the answered one of several", questions: [question("file:///C:/um", 1), question("file:///C:/dois", 2)],
+              folder: "C:/dois", taken: 2, left: [1] },
+            { tag: "the oldest of two about the same folder",
+              questions: [question("file:///C:/um", 1), question("C:/um", 2)], folder: "C:/um", taken: 1, left: [2] },
+            { tag: "a folder nobody asked about", questions: [question("file:///C:/um", 1)], folder: "C:/out",
+              taken: null, left: [1] },
+            { tag: "nothing asked", questions: [], folder: "C:/out", taken: null, left: [] }
         ];
     }
 
     function test_takeValidation(data) {
-        var pending = data.pending.slice();
-        compare(FolderRules.takeValidation(pending, data.folder), data.taken);
-        compare(pending, data.left);
+        var questions = data.questions.slice();
+        var taken = FolderRules.takeValidation(questions, data.folder);
+        compare(taken !== null ? taken.question : null, data.taken);
+        compare(questions.map(function (left) { return left.question; }), data.left);
     }
 }

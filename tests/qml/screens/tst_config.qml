@@ -569,20 +569,21 @@ Item {
             compare(BridgeCalls.callsOf("logout"), [[]]);
             compare(confirmation.opened, true, "the confirmation stays open until the result");
 
-            // A failed logout empties the bridge's folders all the same and
-            // leaves the screen and the scratch choice.
-            QmlBridge.downloadFolderPath = "";
-            QmlBridge.uploadFolderPaths = "null";
+            // A refused logout writes nothing: the screen stays as it was,
+            // saved folders, "Voltar" and the scratch choice included.
             QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
             compare(app.navigations, []);
             compare(confirmation.opened, true);
-            compare(returnButton(), null);
-            compare(rowOf(downloadCard()).objectName, "selectFolderButton");
+            verify(returnButton() !== null);
+            compare(rowText(downloadCard()).text, "D:/out");
             compare(rowText(uploadCard()).text, "C:/in");
             verify(app.temp.unsavedChanges);
 
+            // The bridge empties its folders before it reports a logout.
             confirmation.secondaryAction();
             compare(BridgeCalls.callsOf("logout"), [[], []]);
+            QmlBridge.downloadFolderPath = "";
+            QmlBridge.uploadFolderPaths = "null";
             QmlBridge.logoutSignal(true, "NO_ERROR");
             compare(app.navigations, [{ screen: "Auth", temp: "{}" }]);
             expectEvents([["Autenticação", "Logout com sucesso"]]);

@@ -2,6 +2,8 @@ import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/screens/Main"
 import "qrc:/qml/components"
+import "qrc:/qml/services"
+import "../support/folder-questions.js" as Questions
 
 // Stands in for the window: presenters reach it by this id.
 Item {
@@ -35,6 +37,7 @@ Item {
         readonly property string oneFolder: '[{"code":"","path":"C:/in"}]'
 
         function init() {
+            Questions.answerEveryQuestionLeft(FolderQuestions, QmlBridge);
             BridgeCalls.reset();
             run += 1;
             macAddress = "00:1A:2B:3C:4D:" + run;
@@ -450,6 +453,23 @@ Item {
                 verify(!params.hasOwnProperty("el"));
             });
             compare(modal.opened, true, "an open modal stays open");
+        }
+
+        // The engine started again after a tick that failed: the next
+        // session check that finds the session closes the modal, as the
+        // connection modal closes when the connection comes back. Nothing is
+        // sent for it, and no logout.
+        function test_a_lost_session_modal_closes_once_the_session_is_back() {
+            openMain();
+            var modal = named("authenticationErrorModal");
+            QmlBridge.isAuthenticated = false;
+            tick({ status: "STATUS_PROCESSING" }, { status: "STATUS_PROCESSING" });
+            tryCompare(modal, "opened", true);
+            QmlBridge.isAuthenticated = true;
+            tick({ status: "STATUS_PROCESSING" }, { status: "STATUS_PROCESSING" });
+            tryCompare(modal, "visible", false);
+            compare(BridgeCalls.callsOf("logout").length, 0);
+            tryCompare(testCase, "hitCount", 2 + 2);
         }
 
         function test_a_lost_session_while_offline_opens_both_modals() {

@@ -54,45 +54,54 @@ TestCase {
         compare(authenticateError.signalArguments[0][0], "Usuário ou senha inválidos");
     }
 
-    // who: the instances that ask, in order ("this" or "other", a second
-    // screen's); answers: the bridge's; then the logouts sent and what this
-    // instance relayed.
+    // Steps, in order: "first" or "second" asks for a logout (two instances,
+    // as two screens alive at once, the first made first); "ok" and
+    // "refused" are the bridge's answers; "login" is a successful login.
+    // Then the logouts sent and what each instance relayed: a failure only
+    // to those that asked, a success once, to the first instance that hears
+    // it, when no login came between the question and its answer.
     function test_logout_answers_data() {
-        var ok = [true, "NO_ERROR"];
-        var refused = [false, "UNKNOWN_SERVER_ERROR"];
+        var error = "error UNKNOWN_SERVER_ERROR";
         return [
-            { tag: "asked, logged out", who: ["this"], answers: [ok], calls: 1, relayed: ["success"] },
-            { tag: "asked, refused", who: ["this"], answers: [refused], calls: 1,
-              relayed: ["error UNKNOWN_SERVER_ERROR"] },
-            { tag: "not asked", who: [], answers: [ok, refused], calls: 0, relayed: [] },
-            { tag: "asked twice before the answer", who: ["this", "this"], answers: [ok, ok], calls: 1,
-              relayed: ["success"] },
-            { tag: "asked by another screen", who: ["other"], answers: [ok], calls: 1, relayed: [] },
-            { tag: "asked while another screen's is under way", who: ["other", "this"], answers: [ok], calls: 1,
-              relayed: ["success"] },
-            { tag: "asked again after a refusal", who: ["this"], answers: [refused], again: true, calls: 2,
-              relayed: ["error UNKNOWN_SERVER_ERROR", "success"] }
+            { tag: "asked, logged out", steps: ["first", "ok"], calls: 1,
+              relayed: { first: ["success"], second: [] } },
+            { tag: "asked, refused", steps: ["first", "refused"], calls: 1,
+              relayed: { first: [error], second: [] } },
+            { tag: "the other asked, logged out", steps: ["second", "ok"], calls: 1,
+              relayed: { first: ["success"], second: [] } },
+            { tag: "the other asked, refused", steps: ["second", "refused"], calls: 1,
+              relayed: { first: [], second: [error] } },
+            { tag: "both asked, refused", steps: ["second", "first", "refused"], calls: 1,
+              relayed: { first: [error], second: [error] } },
+            { tag: "not asked", steps: ["ok", "refused"], calls: 0, relayed: { first: [], second: [] } },
+            { tag: "asked twice, answered twice", steps: ["first", "first", "ok", "ok"], calls: 1,
+              relayed: { first: ["success"], second: [] } },
+            { tag: "a login between the question and its answer", steps: ["first", "login", "ok"], calls: 1,
+              relayed: { first: [], second: [] } },
+            { tag: "asked again after a refusal", steps: ["first", "refused", "first", "ok"], calls: 2,
+              relayed: { first: [error, "success"], second: [] } }
         ];
     }
 
     function test_logout_answers(data) {
-        var other = createTemporaryObject(serviceComponent, testCase);
-        var relayed = [];
-        service.logoutSuccess.connect(function () { relayed.push("success"); });
-        service.logoutError.connect(function (code) { relayed.push("error " + code); });
-        data.who.forEach(function (who) {
-            (who === "this" ? service : other).logout();
+        var services = { first: service, second: createTemporaryObject(serviceComponent, testCase) };
+        var relayed = { first: [], second: [] };
+        Object.keys(services).forEach(function (name) {
+            services[name].logoutSuccess.connect(function () { relayed[name].push("success"); });
+            services[name].logoutError.connect(function (code) { relayed[name].push("error " + code); });
         });
-        compare(service.isLoggingOut(), data.who.length > 0);
-        data.answers.forEach(function (answer) {
-            QmlBridge.logoutSignal(answer[0], answer[1]);
+        data.steps.forEach(function (step) {
+            if (services[step]) {
+                services[step].logout();
+                compare(service.isLoggingOut(), true);
+            } else if (step === "login") {
+                QmlBridge.authenticateSignal(true, "");
+            } else {
+                QmlBridge.logoutSignal(step === "ok", step === "ok" ? "NO_ERROR" : "UNKNOWN_SERVER_ERROR");
+                compare(service.isLoggingOut(), false);
+            }
         });
-        compare(service.isLoggingOut(), false);
-        if (data.again) {
-            service.logout();
-            QmlBridge.logoutSignal(true, "NO_ERROR");
-        }
         compare(BridgeCalls.callsOf("logout").length, data.calls);
-        compare(relayed, data.relayed);
+        compare(JSON.stringify(relayed), JSON.stringify(data.relayed));
     }
 }

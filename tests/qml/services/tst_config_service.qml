@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/services"
+import "../support/folder-questions.js" as Questions
 
 TestCase {
     id: testCase
@@ -8,13 +9,17 @@ TestCase {
 
     Component {
         id: serviceComponent
-        ConfigService {}
+        ConfigService {
+            Component.onDestruction: testCase.servicesGone += 1
+        }
     }
 
     property var service
     property var log: []
+    property int servicesGone: 0
 
     function init() {
+        Questions.answerEveryQuestionLeft(FolderQuestions, QmlBridge);
         BridgeCalls.reset();
         log = [];
         service = createTemporaryObject(serviceComponent, testCase);
@@ -105,8 +110,12 @@ TestCase {
         compare([service.isMainTourViewed(), service.isConfigTourViewed()], [true, true]);
     }
 
-    // asked: the validations this instance asked for, [function, folder];
-    // answers: the bridge's signals, [name, success, code, folder].
+    // asked: the validations asked for, [function, folder], by this
+    // instance unless a third element names "other" (a second instance,
+    // still there) or "gone" (a second instance left before the answers);
+    // replaces: this instance's new question of a kind replaces its earlier
+    // ones; answers: the bridge's signals, [name, success, code, folder];
+    // relayed: what this instance relayed.
     function test_result_signals_data() {
         var uploadValid = ["validateUploadFolderSignal", true, "NO_ERROR", "C:/up"];
         var downloadValid = ["validateDownloadFolderSignal", true, "NO_ERROR", "C:/down"];
@@ -130,6 +139,33 @@ TestCase {
               asked: [["validateUploadFolder", "file:///C:/up"], ["validateUploadFolder", "file:///C:/up"]],
               answers: [uploadValid, uploadValid, uploadValid],
               relayed: [["validateUploadFolderSuccess", "C:/up"], ["validateUploadFolderSuccess", "C:/up"]] },
+            { tag: "a replaced question answered last", replaces: true,
+              asked: [["validateUploadFolder", "file:///C:/a"], ["validateUploadFolder", "file:///C:/b"]],
+              answers: [["validateUploadFolderSignal", true, "NO_ERROR", "C:/b"],
+                        ["validateUploadFolderSignal", false, "NO_READ_PERMISSION", "C:/a"]],
+              relayed: [["validateUploadFolderSuccess", "C:/b"]] },
+            { tag: "one folder asked twice, replacing: the first answer is the replaced question's", replaces: true,
+              asked: [["validateDownloadFolder", "file:///D:/a"], ["validateDownloadFolder", "file:///D:/a"]],
+              answers: [["validateDownloadFolderSignal", false, "NO_READ_PERMISSION", "D:/a"],
+                        ["validateDownloadFolderSignal", true, "NO_ERROR", "D:/a"]],
+              relayed: [["validateDownloadFolderSuccess", "D:/a"]] },
+            { tag: "a replacing upload question leaves the download one", replaces: true,
+              asked: [["validateDownloadFolder", "file:///D:/a"], ["validateUploadFolder", "file:///C:/a"]],
+              answers: [["validateDownloadFolderSignal", true, "NO_ERROR", "D:/a"]],
+              relayed: [["validateDownloadFolderSuccess", "D:/a"]] },
+            { tag: "not replacing, every question answered in the answers' order",
+              asked: [["validateUploadFolder", "file:///C:/a"], ["validateUploadFolder", "file:///C:/b"]],
+              answers: [["validateUploadFolderSignal", true, "NO_ERROR", "C:/b"],
+                        ["validateUploadFolderSignal", true, "NO_ERROR", "C:/a"]],
+              relayed: [["validateUploadFolderSuccess", "C:/b"], ["validateUploadFolderSuccess", "C:/a"]] },
+            { tag: "another instance asked first about the folder",
+              asked: [["validateUploadFolder", "file:///C:/up", "other"], ["validateUploadFolder", "file:///C:/up"]],
+              answers: [["validateUploadFolderSignal", false, "NO_READ_PERMISSION", "C:/up"], uploadValid],
+              relayed: [["validateUploadFolderSuccess", "C:/up"]] },
+            { tag: "an instance gone asked first about the folder",
+              asked: [["validateDownloadFolder", "C:/down", "gone"], ["validateDownloadFolder", "file:///C:/down"]],
+              answers: [["validateDownloadFolderSignal", false, "NO_WRITE_PERMISSION", "C:/down"], downloadValid],
+              relayed: [["validateDownloadFolderSuccess", "C:/down"]] },
             { tag: "saved", asked: [], answers: [["saveConfigsSignal", true, "NO_ERROR"]],
               relayed: [["saveConfigsSuccess"]] },
             { tag: "not saved", asked: [], answers: [["saveConfigsSignal", false, "UNKNOWN_SERVER_ERROR"]],
@@ -138,9 +174,16 @@ TestCase {
     }
 
     function test_result_signals(data) {
+        service.replacesEarlierQuestions = data.replaces === true;
+        var other = createTemporaryObject(serviceComponent, testCase);
         data.asked.forEach(function (question) {
-            service[question[0]](question[1]);
+            (question[2] ? other : service)[question[0]](question[1]);
         });
+        if (data.asked.some(function (question) { return question[2] === "gone"; })) {
+            var goneBefore = servicesGone;
+            other.destroy();
+            tryVerify(function () { return servicesGone > goneBefore; });
+        }
         data.answers.forEach(function (answer) {
             QmlBridge[answer[0]].apply(QmlBridge, answer.slice(1));
         });

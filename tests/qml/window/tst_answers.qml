@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/services"
 import "qrc:/qml/constants/texts.js" as Texts
+import "../support/folder-questions.js" as Questions
 
 // The bridge's result signals reach every screen alive. Runs the real
 // window: a screen asks, the user may move on, then the answer comes, and
@@ -12,6 +13,12 @@ TestCase {
     when: windowShown
 
     property var window: null
+    // Each test gets a client id of its own, so that a hit still in flight
+    // from an earlier test is never taken for one of this test.
+    property int run: 0
+    property string macAddress
+    // The screens the stack showed, in order, since the window opened.
+    property var screensShown: []
 
     readonly property string savedUpload: '[{"code":"","path":"C:/in"}]'
     readonly property string savedDownload: "C:/out"
@@ -23,7 +30,11 @@ TestCase {
         // gets it now, before any screen exists.
         if (LogoutRequest.isPending)
             QmlBridge.logoutSignal(false, "UNKNOWN_SERVER_ERROR");
+        Questions.answerEveryQuestionLeft(FolderQuestions, QmlBridge);
         BridgeCalls.reset();
+        run += 1;
+        macAddress = "00:1A:2B:3C:6D:" + run;
+        QmlBridge.macAddress = macAddress;
         QmlBridge.isAuthenticated = true;
         QmlBridge.isMainTourViewed = true;
         QmlBridge.isConfigTourViewed = true;
@@ -34,6 +45,11 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString());
         window = component.createObject(null, {});
         verify(window !== null);
+        screensShown = [];
+        stack().currentItemChanged.connect(function () {
+            if (stack().currentItem)
+                screensShown.push(screenName());
+        });
     }
 
     function cleanup() {
@@ -55,6 +71,36 @@ TestCase {
 
     function screenName() {
         return String(current()).replace(/Presenter.*$/, "");
+    }
+
+    function parseQuery(query) {
+        var params = {};
+        query.split("&").forEach(function (pair) {
+            var eq = pair.indexOf("=");
+            params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, " "));
+        });
+        return params;
+    }
+
+    // The hits of this test, in order of arrival.
+    function hits() {
+        return HttpServer.requests.map(function (request) {
+            return parseQuery(request.query);
+        }).filter(function (params) {
+            return params.cid === macAddress;
+        });
+    }
+
+    function eventsOf(action) {
+        return hits().filter(function (params) {
+            return params.t === "event" && params.ea === action;
+        });
+    }
+
+    function pageViewsOf(page) {
+        return hits().filter(function (params) {
+            return params.t === "pageview" && params.dp === page;
+        });
     }
 
     // Navigates as the screens do and waits until the screen left is gone,
@@ -101,6 +147,13 @@ TestCase {
             if (shown("folderValidationErrorModal").visible)
                 seen.push(shown("folderValidationErrorModal").title);
         } else if (screen === "Config") {
+            var uploads = (shown("configView").uploadFolders || []).map(function (folder) {
+                return folder.path;
+            });
+            if (JSON.stringify(uploads) !== JSON.stringify(["C:/in"]))
+                seen.push("upload " + uploads.join(", "));
+            if (shown("configView").downloadFolder !== savedDownload)
+                seen.push("download " + shown("configView").downloadFolder);
             if (shown("configView").hasUnsavedChanges)
                 seen.push("Alterações não salvas");
             if (shown("btnSave").enabled)
@@ -135,7 +188,8 @@ TestCase {
               signal: "validateDownloadFolderSignal", answer: refused.concat(["C:/out"]), shows: [] },
             { tag: "download choice, answered on the same configuration", ask: configChoosesDownload, route: [],
               signal: "validateDownloadFolderSignal", answer: accepted.concat(["D:/nova"]),
-              shows: ["Alterações não salvas", "Salvar", Texts.Config.Modals.ChangeDownloadConfig.TITLE] },
+              shows: ["download D:/nova", "Alterações não salvas", "Salvar",
+                      Texts.Config.Modals.ChangeDownloadConfig.TITLE] },
             { tag: "download choice, answered on a new configuration", ask: configChoosesDownload,
               route: ["ManageUpload", "Config"], signal: "validateDownloadFolderSignal",
               answer: accepted.concat(["D:/nova"]), shows: [] },
@@ -163,6 +217,89 @@ TestCase {
         compare(reactions(), data.shows);
         if (data.shows.length === 0)
             compare(JSON.stringify(window.temp), "{}", "the unsaved choice untouched");
+    }
+
+    // On the configuration screen, a choice on a card's chooser.
+    function choosesUpload(folder) {
+        return function () { shown("configView").acceptUploadFolder("file:///" + folder); };
+    }
+
+    function choosesDownload(folder) {
+        return function () { shown("configView").acceptDownloadFolder("file:///" + folder); };
+    }
+
+    // The folder choice events sent, [action, label], in order of arrival.
+    function choiceEvents() {
+        return hits().filter(function (params) {
+            return params.t === "event" && (params.ec === "Upload" || params.ec === "Download");
+        }).map(function (params) {
+            return [params.ea, params.el];
+        });
+    }
+
+    // Questions on the configuration screen's cards and across the window:
+    // what is asked and where the user goes, the bridge's answers in order
+    // (success, code, folder as the bridge returns it), then what the screen
+    // shown does, its unsaved choice and the folder choice events sent.
+    function test_an_answer_acts_only_for_its_own_live_question_data() {
+        var uploadOk = function (folder) { return ["validateUploadFolderSignal", true, "NO_ERROR", folder]; };
+        var uploadRefused = function (folder) {
+            return ["validateUploadFolderSignal", false, "NO_WRITE_PERMISSION", folder];
+        };
+        var downloadOk = function (folder) { return ["validateDownloadFolderSignal", true, "NO_ERROR", folder]; };
+        var downloadRefused = function (folder) {
+            return ["validateDownloadFolderSignal", false, "NO_WRITE_PERMISSION", folder];
+        };
+        var unsaved = ["Alterações não salvas", "Salvar"];
+        var webSettings = Texts.Config.Modals.ChangeDownloadConfig.TITLE;
+        var uploadChosen = "Pasta de upload selecionada com sucesso";
+        var downloadChosen = "Pasta de download selecionada com sucesso";
+        return [
+            { tag: "upload card, the replaced choice answered last",
+              steps: [toConfig, choosesUpload("C:/a"), choosesUpload("C:/b")],
+              answers: [uploadOk("C:/b"), uploadOk("C:/a")], shows: ["upload C:/b"].concat(unsaved),
+              temp: { uploadFolders: [{ path: "C:/b", code: null }], unsavedChanges: true },
+              events: [[uploadChosen, "C:/b"]] },
+            { tag: "upload card, the replaced choice refused last",
+              steps: [toConfig, choosesUpload("C:/a"), choosesUpload("C:/b")],
+              answers: [uploadOk("C:/b"), uploadRefused("C:/a")], shows: ["upload C:/b"].concat(unsaved),
+              temp: { uploadFolders: [{ path: "C:/b", code: null }], unsavedChanges: true },
+              events: [[uploadChosen, "C:/b"]] },
+            { tag: "upload card, one folder chosen twice",
+              steps: [toConfig, choosesUpload("C:/a"), choosesUpload("C:/a")],
+              answers: [uploadRefused("C:/a"), uploadOk("C:/a")], shows: ["upload C:/a"].concat(unsaved),
+              temp: { uploadFolders: [{ path: "C:/a", code: null }], unsavedChanges: true },
+              events: [[uploadChosen, "C:/a"]] },
+            { tag: "download card, the replaced choice answered last",
+              steps: [toConfig, choosesDownload("D:/a"), choosesDownload("D:/b")],
+              answers: [downloadOk("D:/b"), downloadOk("D:/a")],
+              shows: ["download D:/b"].concat(unsaved, [webSettings]),
+              temp: { downloadFolder: "D:/b", unsavedChanges: true }, events: [[downloadChosen, "D:/b"]] },
+            { tag: "download card, the replaced choice refused last",
+              steps: [toConfig, choosesDownload("D:/a"), choosesDownload("D:/b")],
+              answers: [downloadOk("D:/b"), downloadRefused("D:/a")],
+              shows: ["download D:/b"].concat(unsaved, [webSettings]),
+              temp: { downloadFolder: "D:/b", unsavedChanges: true }, events: [[downloadChosen, "D:/b"]] },
+            { tag: "the left main screen's check answered first",
+              steps: [mainChecksDownload, toConfig, choosesDownload("C:/out")],
+              answers: [downloadRefused("C:/out"), downloadOk("C:/out")], shows: unsaved.concat([webSettings]),
+              temp: { downloadFolder: "C:/out", unsavedChanges: true }, events: [[downloadChosen, "C:/out"]] },
+            { tag: "the left folder list's choice answered first",
+              steps: [listChoosesUpload, toConfig, choosesUpload("C:/nova")],
+              answers: [uploadOk("C:/nova"), uploadRefused("C:/nova")], shows: [folderWriteError.TITLE], temp: {},
+              events: [["Pasta de upload selecionada com erro", "C:/nova - " + folderWriteError.DESCRIPTION]] }
+        ];
+    }
+
+    function test_an_answer_acts_only_for_its_own_live_question(data) {
+        data.steps.forEach(function (step) { step(); });
+        data.answers.forEach(function (answer) {
+            QmlBridge[answer[0]].apply(QmlBridge, answer.slice(1));
+        });
+        compare(reactions(), data.shows);
+        compare(JSON.stringify(window.temp), JSON.stringify(data.temp));
+        tryVerify(function () { return choiceEvents().length >= data.events.length; });
+        compare(choiceEvents(), data.events);
     }
 
     // --- logouts ----------------------------------------------------------
@@ -220,13 +357,36 @@ TestCase {
         tryVerify(function () { return !stack().busy; });
     }
 
+    // A login that the engine reports while a logout waits for its answer.
+    function logsInMeanwhile() {
+        QmlBridge.isAuthenticated = true;
+        QmlBridge.authenticateSignal(true, "");
+    }
+
     function toMain() { goTo("Main"); }
     function toConfig() { goTo("Config"); }
+    function toManageUpload() { goTo("ManageUpload"); }
 
-    // Steps on the screens with a user menu, from the main screen: who asks
+    // An upload folder chosen and accepted on the configuration screen, not
+    // saved: the session's unsaved choice.
+    function choosesUnsaved() {
+        shown("configView").acceptUploadFolder("file:///C:/nova");
+        QmlBridge.validateUploadFolderSignal(true, "NO_ERROR", "C:/nova");
+        verify(window.temp.unsavedChanges);
+    }
+
+    // The answer comes while the configuration screen is left for the main
+    // one: both are alive when it arrives.
+    function leavesForMainAnswered() {
+        window.navigateTo("Main");
+        loggedOut();
+        tryVerify(function () { return !stack().busy; });
+    }
+
+    // Steps on the screens of one session, from the main screen: who asks
     // for a logout, where the user goes, when the answers come. Then how many
     // logouts reached the bridge and the screen shown.
-    function test_a_logout_answer_reaches_only_the_screen_that_asked_data() {
+    function test_a_logout_answer_ends_the_session_it_was_sent_in_data() {
         return [
             { tag: "asked once, answered", steps: [confirmLogout, loggedOut], calls: 1, screen: "Auth" },
             { tag: "confirmed twice", steps: [confirmLogout, confirmLogout, loggedOut], calls: 1, screen: "Auth" },
@@ -236,23 +396,42 @@ TestCase {
             { tag: "refused, then asked again", steps: [confirmLogout, refused, confirmLogout, loggedOut],
               calls: 2, screen: "Auth" },
             { tag: "answered after the user moved on", steps: [goToLogin, toConfig, confirmLogout, loggedOut],
-              calls: 1, screen: "Config" },
-            { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
-              calls: 1, screen: "Main" },
+              calls: 1, screen: "Auth" },
             { tag: "answered on a new main screen", steps: [goToLogin, toConfig, toMain, loggedOut],
+              calls: 1, screen: "Auth" },
+            { tag: "answered on a screen reached after the question", steps: [confirmLogout, toConfig, loggedOut],
+              calls: 1, screen: "Auth" },
+            { tag: "answered on the upload folder list",
+              steps: [goToLogin, toConfig, choosesUnsaved, toManageUpload, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "asked on the configuration, answered on the upload folder list",
+              steps: [toConfig, choosesUnsaved, confirmLogout, toManageUpload, loggedOut], calls: 1, screen: "Auth" },
+            { tag: "answered while the screen shown is being left",
+              steps: [goToLogin, toConfig, choosesUnsaved, leavesForMainAnswered], calls: 1, screen: "Auth" },
+            { tag: "a login between the question and its answer", steps: [goToLogin, logsInMeanwhile, loggedOut],
+              calls: 1, screen: "Main" },
+            { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
               calls: 1, screen: "Main" }
         ];
     }
 
-    function test_a_logout_answer_reaches_only_the_screen_that_asked(data) {
+    function test_a_logout_answer_ends_the_session_it_was_sent_in(data) {
         goTo("Main");
         data.steps.forEach(function (step) { step(); });
         compare(BridgeCalls.callsOf("logout").length, data.calls);
         compare(screenName(), data.screen);
+        if (data.screen !== "Auth")
+            return;
+        compare(screensShown.filter(function (screen) { return screen === "Auth"; }).length, 1,
+                "the login screen shown once");
+        compare(JSON.stringify(window.temp), "{}", "the session's unsaved choice gone with it");
+        // The event goes out before the login screen opens.
+        tryVerify(function () { return pageViewsOf("Tela de Login").length > 0; });
+        tryVerify(function () { return eventsOf("Logout com sucesso").length > 0; });
+        compare(eventsOf("Logout com sucesso").length, 1);
     }
 
     // Busy as "Salvar" is while saving: a spinner beside its label, and
-    // clicks refused; on every screen that asks, until the answer.
+    // clicks refused; on every screen of the session, until the answer.
     function test_the_confirmation_is_busy_while_a_logout_is_under_way() {
         goTo("Main");
         confirmLogout();
@@ -262,16 +441,20 @@ TestCase {
         compare(button.loadingText, label);
 
         goTo("Config");
-        shown("logoutModal").open();
-        tryCompare(shown("logoutModal"), "opened", true);
-        button = buttonIn(shown("logoutModal").contentItem, label);
+        var question = shown("logoutModal");
+        var confirmed = 0;
+        question.logoutConfirmed.connect(function () { confirmed += 1; });
+        question.open();
+        tryCompare(question, "opened", true);
+        button = buttonIn(question.contentItem, label);
         compare(button.isLoading, true, "a logout asked on another screen is still under way");
         mouseClick(button);
-        compare(BridgeCalls.callsOf("logout").length, 1);
+        compare(confirmed, 0, "a busy confirmation takes no click");
 
         refused();
         compare(button.isLoading, false);
         mouseClick(button);
+        compare(confirmed, 1);
         compare(BridgeCalls.callsOf("logout").length, 2);
     }
 }
