@@ -231,8 +231,9 @@ protected:
     }
     void TearDown() override
     {
-        if (const auto pid = childPid(); pid && isRunning(*pid))
-            ::kill(static_cast<pid_t>(*pid), SIGKILL);
+        // An engine the launcher gave up on, or one still starting, would
+        // otherwise go on writing its report into the directory removed here.
+        EXPECT_TRUE(servicetest::endChildren()) << "a started engine outlived the test";
         m_scratch.reset();
     }
 

@@ -55,8 +55,9 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto &process : m_started)
-            process.kill(1);
+        // Children that have not reported yet are still about to write into
+        // the directory removed here.
+        EXPECT_TRUE(servicetest::endChildren()) << "a started program outlived the test";
         m_scratch.reset();
     }
 
@@ -73,7 +74,6 @@ protected:
     {
         auto [process, err] = service::startProcess(programName, service::SysProcAttr{true});
         EXPECT_FALSE(err) << err.text();
-        m_started.push_back(process);
         return process;
     }
 
@@ -101,7 +101,6 @@ protected:
 private:
     std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
-    std::vector<service::Process> m_started;
 };
 
 TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment)
