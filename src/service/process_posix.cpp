@@ -370,11 +370,17 @@ ErrorValue Process::kill(int /*exitCode*/) const
     if (!m_state)
         return cairnworks::errors::Plain("kill: no process");
     std::lock_guard lock(m_state->mutex);
+    // Reaped, it has ended, and its id may be another process's by now.
     if (m_state->reaped)
-        return cairnworks::errors::Plain("kill: process already finished");
-    if (m_state->send(m_state->pid, SIGKILL) == -1)
-        return errnoError("kill", errno);
-    return {};
+        return {};
+    if (m_state->send(m_state->pid, SIGKILL) == 0)
+        return {};
+    const int err = errno;
+    // Where the kernel reaps our children itself (SIGCHLD ignored), one that
+    // ended on its own since the check is gone before its thread marks it.
+    if (err == ESRCH)
+        return {};
+    return errnoError("kill", err);
 }
 
 namespace posix {

@@ -593,7 +593,9 @@ TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)
     EXPECT_FALSE(service.Kill());
 }
 
-TEST_F(ExecTest, KillFailsWhenTheRecordedEngineHasAlreadyEnded)
+// One signal to the whole session ends the engine with us: a stop then has
+// nothing left to do, and nothing to report.
+TEST_F(ExecTest, KillOfARecordedEngineThatHasEndedOnItsOwnReportsNothing)
 {
     installEngine();
     CountingEndpoint engine([](int) { return readyReply; });
@@ -604,7 +606,8 @@ TEST_F(ExecTest, KillFailsWhenTheRecordedEngineHasAlreadyEnded)
     ::kill(static_cast<pid_t>(*pid), SIGKILL);
     ASSERT_TRUE(waitUntilGone(*pid));
 
-    EXPECT_TRUE(service.Kill());
+    const auto killed = service.Kill();
+    EXPECT_FALSE(killed) << killed.text();
 }
 
 } // namespace
