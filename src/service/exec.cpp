@@ -65,7 +65,7 @@ ErrorValue Service::Run()
         }
         if (asked(stopRequested)) {
             // Recorded, so that the ordinary way out ends it; one that has
-            // already ended is left out, as ending it could only fail.
+            // already ended is left out: there is nothing to end.
             if (started.running())
                 process = std::move(started);
             return ProbeStoppedError(std::move(failure));

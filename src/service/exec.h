@@ -109,7 +109,8 @@ public:
     ErrorValue Run();
 
     // Terminates the engine if it answered a probe: none when there was
-    // nothing to do or the termination succeeded.
+    // nothing to do, the engine has ended on its own (before or during the
+    // call), or the termination succeeded; the system's error when it refuses.
     ErrorValue Kill();
 };
 

@@ -22,7 +22,7 @@ struct SysProcAttr
 };
 
 // A started program. Copies share the same process; the handle stays valid
-// after the program has ended, so terminating it then fails instead of
+// after the program has ended, so terminating it then does nothing instead of
 // hitting another process that reuses its id.
 class Process
 {
@@ -47,9 +47,11 @@ public:
     // asking reaps nothing.
     bool running() const;
 
-    // Terminates the process at once, without asking it to close first.
-    // Windows hands exitCode to the process; POSIX cannot choose an exit code:
-    // the process ends by SIGKILL and its status reports that signal.
+    // Terminates the process at once, without asking it to close first:
+    // none once it has ended, also when it ended on its own before or during
+    // the call; the system's error when it refuses. Windows hands exitCode to
+    // the process; POSIX cannot choose an exit code: the process ends by
+    // SIGKILL and its status reports that signal.
     ErrorValue kill(int exitCode) const;
 
 private:

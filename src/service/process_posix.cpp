@@ -308,10 +308,12 @@ void closeDescriptorsFrom(int first, int keep, int highest, const DescriptorCall
 
 struct Process::State
 {
-    explicit State(pid_t id)
+    State(pid_t id, posix::SignalSend sender)
         : pid(id)
+        , send(std::move(sender))
     { }
     const pid_t pid;
+    const posix::SignalSend send;
     std::mutex mutex;
     bool reaped = false;
 };
@@ -368,11 +370,17 @@ ErrorValue Process::kill(int /*exitCode*/) const
     if (!m_state)
         return cairnworks::errors::Plain("kill: no process");
     std::lock_guard lock(m_state->mutex);
+    // Reaped, it has ended, and its id may be another process's by now.
     if (m_state->reaped)
-        return cairnworks::errors::Plain("kill: process already finished");
-    if (::kill(m_state->pid, SIGKILL) == -1)
-        return errnoError("kill", errno);
-    return {};
+        return {};
+    if (m_state->send(m_state->pid, SIGKILL) == 0)
+        return {};
+    const int err = errno;
+    // Where the kernel reaps our children itself (SIGCHLD ignored), one that
+    // ended on its own since the check is gone before its thread marks it.
+    if (err == ESRCH)
+        return {};
+    return errnoError("kill", err);
 }
 
 namespace posix {
@@ -382,8 +390,13 @@ void startDetachedThread(std::function<void()> body)
     std::thread(std::move(body)).detach();
 }
 
+int sendSignal(pid_t pid, int signal)
+{
+    return ::kill(pid, signal);
+}
+
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &,
-                                            ThreadStart startThread)
+                                            ThreadStart startThread, SignalSend send)
 {
     // The parent-death signal fires when the thread that forked ends, not the
     // process: started from any other thread, the engine would end with it.
@@ -407,7 +420,7 @@ std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysPr
     const int err = forkAndExec(*path, argv, pid);
     if (err != 0)
         return {Process(), errnoError("exec: \"" + *path + "\"", err)};
-    auto state = std::make_shared<Process::State>(pid);
+    auto state = std::make_shared<Process::State>(pid, std::move(send));
     try {
         startThread([state] { reapWhenEnded(state); });
     } catch (const std::system_error &) {

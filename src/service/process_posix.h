@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/types.h>
+
 namespace service::posix {
 
 // When the open descriptors can neither be closed as a range nor listed, the
@@ -52,8 +54,15 @@ void closeDescriptorsFrom(int first, int keep, int highest,
 using ThreadStart = void (*)(std::function<void()> body);
 void startDetachedThread(std::function<void()> body);
 
-// startProcess of process.h, with the waiting thread started by startThread.
+// Sends a signal to a started program, as kill(2) does: 0, or -1 with errno.
+// Process::kill calls it once it has seen that the program has not ended, and
+// the program may end on its own in between; tests end it there.
+using SignalSend = std::function<int(pid_t pid, int signal)>;
+int sendSignal(pid_t pid, int signal);
+
+// startProcess of process.h, with the waiting thread started by startThread
+// and the program's signals sent by send.
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr,
-                                            ThreadStart startThread);
+                                            ThreadStart startThread, SignalSend send = sendSignal);
 
 } // namespace service::posix

@@ -234,9 +234,15 @@ ErrorValue Process::kill(int exitCode) const
 {
     if (!m_state)
         return cairnworks::errors::Plain("TerminateProcess: no process");
-    if (!TerminateProcess(m_state->process, static_cast<UINT>(exitCode)))
-        return lastError("TerminateProcess");
-    return {};
+    if (TerminateProcess(m_state->process, static_cast<UINT>(exitCode)))
+        return {};
+    // A process that has exited, before the call or during it, is refused
+    // with access denied: it has ended, and that is no failure to end it.
+    const DWORD error = GetLastError();
+    if (WaitForSingleObject(m_state->process, 0) == WAIT_OBJECT_0)
+        return {};
+    SetLastError(error);
+    return lastError("TerminateProcess");
 }
 
 std::pair<Process, ErrorValue> startProcess(const std::string &name, const SysProcAttr &attr)

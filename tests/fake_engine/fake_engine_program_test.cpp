@@ -23,8 +23,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto startLimit = 10s;
-constexpr auto startPoll = 20ms;
+// Bounds every wait of these tests for the engine: to answer after its start,
+// to log a request, to end when told to. A healthy engine is far quicker; a
+// broken one fails the test with a message instead of hanging it.
+constexpr auto waitLimit = 10s;
+constexpr auto pollPeriod = 20ms;
 // Bounds the exchanges of a held request; only a broken engine comes near it.
 constexpr auto heldExchangeDeadline = 30s;
 
@@ -46,6 +49,19 @@ void writeFile(const fs::path &path, const std::string &text)
     fs::rename(part, path);
 }
 
+// Whether done() came true before waitLimit ran out.
+template<class Predicate>
+bool waitUntil(Predicate done)
+{
+    const auto limit = std::chrono::steady_clock::now() + waitLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(pollPeriod);
+    }
+    return true;
+}
+
 class FakeEngineProgram : public ::testing::Test
 {
 protected:
@@ -59,16 +75,17 @@ protected:
 
     void TearDown() override
     {
-        if (child > 0) {
-            ::kill(child, SIGTERM);
-            int status = 0;
-            ::waitpid(child, &status, 0);
+        if (child > 0 && !stop(SIGTERM)) {
+            ADD_FAILURE() << "the fake engine did not end within " << waitLimit.count()
+                          << " s of SIGTERM";
+            if (!stop(SIGKILL))
+                ADD_FAILURE() << "the fake engine did not end even on SIGKILL";
         }
         fs::remove_all(dir);
     }
 
     // Starts the copy without arguments in its directory and waits until it answers.
-    void start()
+    ::testing::AssertionResult start()
     {
         child = ::fork();
         if (child == 0) {
@@ -76,9 +93,23 @@ protected:
                 ::execl("./backend-service.exe", "backend-service.exe", nullptr);
             ::_exit(127);
         }
-        const auto limit = std::chrono::steady_clock::now() + startLimit;
-        while (app.Ping() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(startPoll);
+        if (waitUntil([this] { return !app.Ping(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+                << "the fake engine did not answer within " << waitLimit.count() << " s";
+    }
+
+    // Whether the engine has logged a request of the command.
+    bool logged(const std::string &commandName) const
+    {
+        return readFile(dir / "fake-engine-requests.log").find(commandName) != std::string::npos;
+    }
+
+    // Sends the engine signal and waits until it has ended and been reaped.
+    bool stop(int signal) const
+    {
+        ::kill(child, signal);
+        return waitUntil([this] { return ::waitpid(child, nullptr, WNOHANG) == child; });
     }
 
     fs::path dir;
@@ -90,8 +121,7 @@ protected:
 
 TEST_F(FakeEngineProgram, AnswersEveryCommandLikeAHealthyEngineAndLogsTheRequests)
 {
-    start();
-    ASSERT_FALSE(app.Ping());
+    ASSERT_TRUE(start());
 
     const auto info = app.GetClientInformation();
     EXPECT_TRUE(info.IsAuthenticated);
@@ -131,7 +161,7 @@ TEST_F(FakeEngineProgram, FollowsItsScriptFileAlsoWhenItChanges)
     writeFile(
             dir / "fake-engine.json",
             R"({"GET_CLIENT_STATUS_CMD": {"reply": {"Upload": {"ProcessingStatus": "STATUS_FINISHED"}}}})");
-    start();
+    ASSERT_TRUE(start());
     EXPECT_EQ(app.GetClientStatus().Upload.ProcessingStatus, "STATUS_FINISHED");
 
     writeFile(dir / "fake-engine.json",
@@ -148,7 +178,7 @@ TEST_F(FakeEngineProgram, StartsFromTheStateItsScriptNames)
 {
     writeFile(dir / "fake-engine.json",
               R"({"state": {"authenticated": false, "uploadFolders": [], "downloadFolder": ""}})");
-    start();
+    ASSERT_TRUE(start());
     const auto before = app.GetClientInformation();
     EXPECT_FALSE(before.IsAuthenticated);
     EXPECT_TRUE(before.UploadFolders.empty());
@@ -167,7 +197,7 @@ TEST_F(FakeEngineProgram, TakesTheActionsOfAListInTurn)
     writeFile(dir / "fake-engine.json",
               R"({"GET_CLIENT_INFO_CMD": [{"reply": {"Error": "first"}},)"
               R"( {"reply": {"Error": "", "UserEmail": "second@x"}}, {"delay_ms": 10}]})");
-    start();
+    ASSERT_TRUE(start());
     const application::App quick = app.WithDeadline(2s);
     EXPECT_EQ(quick.GetClientInformation().Error, "first");
     EXPECT_EQ(quick.GetClientInformation().UserEmail, "second@x");
@@ -182,7 +212,7 @@ TEST_F(FakeEngineProgram, StartsItsListsAgainWhenTheScriptIsWritten)
     const std::string list
             = R"("GET_CLIENT_INFO_CMD": [{"reply": {"Error": "first"}}, {"reply": {"Error": "later"}}])";
     writeFile(dir / "fake-engine.json", "{" + list + "}");
-    start();
+    ASSERT_TRUE(start());
     const application::App quick = app.WithDeadline(2s);
     EXPECT_EQ(quick.GetClientInformation().Error, "first");
     EXPECT_EQ(quick.GetClientInformation().Error, "later");
@@ -202,13 +232,12 @@ TEST_F(FakeEngineProgram, StartsItsListsAgainWhenTheScriptIsWritten)
 TEST_F(FakeEngineProgram, HoldsARequestUntilTheScriptIsWrittenAgain)
 {
     writeFile(dir / "fake-engine.json", R"({"GET_CLIENT_INFO_CMD": {"mode": "held"}})");
-    start();
+    ASSERT_TRUE(start());
     const application::App patient = app.WithDeadline(heldExchangeDeadline);
     auto held = std::async(std::launch::async,
                            [&patient] { return patient.GetClientInformation().Error; });
-    while (readFile(dir / "fake-engine-requests.log").find("GET_CLIENT_INFO_CMD")
-           == std::string::npos)
-        std::this_thread::sleep_for(startPoll);
+    ASSERT_TRUE(waitUntil([this] { return logged("GET_CLIENT_INFO_CMD"); }))
+            << "the held request never reached the engine";
     EXPECT_EQ(patient.GetClientStatus().Upload.ProcessingStatus, "STATUS_DEFAULT");
     EXPECT_EQ(held.wait_for(0s), std::future_status::timeout);
 

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +30,65 @@ bool waitFor(Predicate predicate)
         std::this_thread::sleep_for(pollInterval);
     }
     return true;
+}
+
+// The state and the parent of the process pid, as /proc shows them; false
+// when it is gone.
+inline bool processStatus(long pid, char &state, long &parent)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // The command name in parentheses may hold anything, spaces and ')' too.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    return static_cast<bool>(rest >> state >> parent);
+}
+
+// A zombie, or on its way out of the table: it writes nothing any more.
+inline bool isEndedState(char state)
+{
+    return state == 'Z' || state == 'X';
+}
+
+// Whether the process pid has ended: gone, or a zombie nobody has reaped yet.
+inline bool hasEnded(long pid)
+{
+    char state = 0;
+    long parent = 0;
+    return !processStatus(pid, state, parent) || isEndedState(state);
+}
+
+// The programs this process started that have not ended yet.
+inline std::vector<long> runningChildren()
+{
+    std::vector<long> children;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long pid = std::stol(name);
+        char state = 0;
+        long parent = 0;
+        if (processStatus(pid, state, parent) && parent == ::getpid() && !isEndedState(state))
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// Ends every program this process started and waits until each has ended, so
+// that none still writes into a directory that is about to be removed; false
+// when one outlived childWaitLimit. A child that has not reported yet is
+// still starting and about to write: it is ended all the same.
+inline bool endChildren()
+{
+    return waitFor([] {
+        const auto children = runningChildren();
+        for (long pid : children)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        return children.empty();
+    });
 }
 
 // Raises this process's descriptor limit as far as it may: to the kernel's

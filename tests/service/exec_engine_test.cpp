@@ -14,7 +14,6 @@
 #include <string>
 #include <thread>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -22,15 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using servicetest::waitFor;
-
-bool isRunning(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    return line.substr(line.rfind(')') + 2, 1) != "Z";
-}
 
 int countLines(const fs::path &path, const std::string &needle)
 {
@@ -53,17 +43,15 @@ protected:
     }
     void TearDown() override
     {
-        for (long pid : m_toKill)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        // Every engine started, recorded or not: each writes its request log
+        // into the directory removed here.
+        EXPECT_TRUE(servicetest::endChildren()) << "a started engine outlived the test";
         m_scratch.reset();
     }
-
-    void killLater(long pid) { m_toKill.push_back(pid); }
 
 private:
     std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
-    std::vector<long> m_toKill;
 };
 
 TEST_F(ExecEngineTest, EngineAnsweringTheFirstProbeIsRecordedAndKilled)
@@ -73,7 +61,6 @@ TEST_F(ExecEngineTest, EngineAnsweringTheFirstProbeIsRecordedAndKilled)
     const auto err = service.Run();
     ASSERT_FALSE(err) << err.text();
     ASSERT_TRUE(service.process);
-    killLater(service.process->pid());
     // Probing ends with the answered probe. On a loaded machine the first
     // probe may miss its deadline, so the count itself is not pinned: only
     // that no probe follows.
@@ -84,7 +71,7 @@ TEST_F(ExecEngineTest, EngineAnsweringTheFirstProbeIsRecordedAndKilled)
 
     const auto killed = service.Kill();
     EXPECT_FALSE(killed) << killed.text();
-    EXPECT_TRUE(waitFor([&] { return !isRunning(service.process->pid()); }));
+    EXPECT_TRUE(waitFor([&] { return servicetest::hasEnded(service.process->pid()); }));
 }
 
 TEST_F(ExecEngineTest, EngineAnsweringASecondLateIsRecordedAndKilled)
@@ -97,30 +84,27 @@ TEST_F(ExecEngineTest, EngineAnsweringASecondLateIsRecordedAndKilled)
     const auto err = service.Run();
     ASSERT_FALSE(err) << err.text();
     ASSERT_TRUE(service.process);
-    killLater(service.process->pid());
     EXPECT_EQ(countLines("fake-engine-requests.log", "GET_CLIENT_STATUS_CMD"), 1);
 
     const auto killed = service.Kill();
     EXPECT_FALSE(killed) << killed.text();
-    EXPECT_TRUE(waitFor([&] { return !isRunning(service.process->pid()); }));
+    EXPECT_TRUE(waitFor([&] { return servicetest::hasEnded(service.process->pid()); }));
 }
 
 TEST_F(ExecEngineTest, EngineLeftFromAnEarlierRunAnswersButTheNewOneIsRecorded)
 {
     auto [earlier, startErr] = service::startProcess(service::backendExecutable, {});
     ASSERT_FALSE(startErr) << startErr.text();
-    killLater(earlier.pid());
     const application::App app;
     ASSERT_TRUE(waitFor([&] { return !app.Ping(); }));
 
     auto service = service::NewBackendService(app);
     ASSERT_FALSE(service.Run());
     ASSERT_TRUE(service.process);
-    killLater(service.process->pid());
     EXPECT_NE(service.process->pid(), earlier.pid());
 
     service.Kill();
-    EXPECT_TRUE(isRunning(earlier.pid()));
+    EXPECT_FALSE(servicetest::hasEnded(earlier.pid()));
 }
 
 } // namespace

@@ -231,8 +231,9 @@ protected:
     }
     void TearDown() override
     {
-        if (const auto pid = childPid(); pid && isRunning(*pid))
-            ::kill(static_cast<pid_t>(*pid), SIGKILL);
+        // An engine the launcher gave up on, or one still starting, would
+        // otherwise go on writing its report into the directory removed here.
+        EXPECT_TRUE(servicetest::endChildren()) << "a started engine outlived the test";
         m_scratch.reset();
     }
 
@@ -592,7 +593,9 @@ TEST_F(ExecTest, MissingEngineFailsAtOnceWithoutAnyProbe)
     EXPECT_FALSE(service.Kill());
 }
 
-TEST_F(ExecTest, KillFailsWhenTheRecordedEngineHasAlreadyEnded)
+// One signal to the whole session ends the engine with us: a stop then has
+// nothing left to do, and nothing to report.
+TEST_F(ExecTest, KillOfARecordedEngineThatHasEndedOnItsOwnReportsNothing)
 {
     installEngine();
     CountingEndpoint engine([](int) { return readyReply; });
@@ -603,7 +606,8 @@ TEST_F(ExecTest, KillFailsWhenTheRecordedEngineHasAlreadyEnded)
     ::kill(static_cast<pid_t>(*pid), SIGKILL);
     ASSERT_TRUE(waitUntilGone(*pid));
 
-    EXPECT_TRUE(service.Kill());
+    const auto killed = service.Kill();
+    EXPECT_FALSE(killed) << killed.text();
 }
 
 } // namespace

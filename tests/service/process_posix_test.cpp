@@ -55,8 +55,9 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto &process : m_started)
-            process.kill(1);
+        // Children that have not reported yet are still about to write into
+        // the directory removed here.
+        EXPECT_TRUE(servicetest::endChildren()) << "a started program outlived the test";
         m_scratch.reset();
     }
 
@@ -73,7 +74,6 @@ protected:
     {
         auto [process, err] = service::startProcess(programName, service::SysProcAttr{true});
         EXPECT_FALSE(err) << err.text();
-        m_started.push_back(process);
         return process;
     }
 
@@ -101,7 +101,6 @@ protected:
 private:
     std::optional<servicetest::ScratchDir> m_scratch;
     fs::path m_root;
-    std::vector<service::Process> m_started;
 };
 
 TEST_F(ProcessTest, ChildStartsAloneWithNullStreamsAndOurDirectoryAndEnvironment)
@@ -193,19 +192,86 @@ TEST_F(ProcessTest, ChildInheritsNoDescriptorWhereTheKernelRefusesCloseRange)
     EXPECT_EQ(report->at("other_fds"), "0");
 }
 
-TEST_F(ProcessTest, KillEndsTheChildAtOnceAndFailsOnceItHasEnded)
+// Sends signals as the system does, and counts them.
+struct CountingSend
+{
+    std::shared_ptr<int> sent = std::make_shared<int>(0);
+    int operator()(pid_t pid, int signal) const
+    {
+        ++*sent;
+        return ::kill(pid, signal);
+    }
+};
+
+TEST_F(ProcessTest, KillEndsTheChildAtOnceAndLeavesOneThatHasEndedAlone)
 {
     installChild(workDir());
-    const auto process = start();
+    const CountingSend send;
+    const auto [process, started] = service::posix::startProcess(
+            programName, {true}, service::posix::startDetachedThread, send);
+    ASSERT_FALSE(started) << started.text();
     ASSERT_TRUE(waitForReport());
 
     const auto err = process.kill(1);
     EXPECT_FALSE(err) << err.text();
+    EXPECT_EQ(*send.sent, 1);
     EXPECT_TRUE(waitUntilGone(process.pid()));
 
+    // Reaped, its id may be another process's by now.
     const auto again = process.kill(1);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again.text(), "kill: process already finished");
+    EXPECT_FALSE(again) << again.text();
+    EXPECT_EQ(*send.sent, 1) << "an ended child was signalled";
+}
+
+// The child may end on its own, a signal to its whole session for one, between
+// the check that it still runs and the signal: nothing is left to do then, and
+// only a refusal by the system is a failure.
+TEST_F(ProcessTest, KillOfAChildThatEndsOnItsOwnMeanwhileReportsOnlyARefusal)
+{
+    const auto endFirst = [](bool untilGone) {
+        return [untilGone](pid_t pid, int signal) {
+            ::kill(pid, SIGKILL);
+            const bool ended = waitFor([&] {
+                return untilGone ? !fs::exists(fs::path("/proc") / std::to_string(pid))
+                                 : servicetest::hasEnded(pid);
+            });
+            EXPECT_TRUE(ended) << "the child outlived SIGKILL";
+            return ::kill(pid, signal);
+        };
+    };
+    const auto refuse = [](pid_t, int) {
+        errno = EPERM;
+        return -1;
+    };
+    struct Case
+    {
+        const char *name;
+        bool ignoreChildren;
+        service::posix::SignalSend send;
+        std::string expected;
+    };
+    const Case cases[] = {
+            {"ends meanwhile, still unreaped: its thread waits for our lock", false,
+             endFirst(false), ""},
+            {"ends meanwhile and the kernel reaps it (SIGCHLD ignored)", true, endFirst(true), ""},
+            {"the system refuses the signal", false, refuse, "kill: Operation not permitted"},
+    };
+    installChild(workDir());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(workDir() / "report.txt");
+        struct sigaction children = {}, old = {};
+        children.sa_handler = c.ignoreChildren ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGCHLD, &children, &old);
+        const auto [process, started] = service::posix::startProcess(
+                programName, {true}, service::posix::startDetachedThread, c.send);
+        ASSERT_FALSE(started) << started.text();
+        ASSERT_TRUE(waitForReport());
+
+        const auto err = process.kill(1);
+        ::sigaction(SIGCHLD, &old, nullptr);
+        EXPECT_EQ(err.text(), c.expected);
+    }
 }
 
 TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
@@ -216,15 +282,21 @@ TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
         struct sigaction ignore = {}, old = {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGCHLD, &ignore, &old);
-        const auto process = start();
+        const CountingSend send;
+        const auto [process, started] = service::posix::startProcess(
+                programName, {true}, service::posix::startDetachedThread, send);
+        ASSERT_FALSE(started) << started.text();
         const auto report = waitForReport();
         ASSERT_TRUE(report);
         ::kill(static_cast<pid_t>(process.pid()), SIGKILL);
         ASSERT_TRUE(waitUntilGone(process.pid()));
         // Its id may be handed on from now on: never signalled again.
         EXPECT_TRUE(waitFor([&] {
-            return process.kill(1).text() == "kill: process already finished";
-        })) << process.kill(1).text();
+            const int before = *send.sent;
+            const auto killed = process.kill(1);
+            EXPECT_FALSE(killed) << killed.text();
+            return *send.sent == before;
+        }));
         ::sigaction(SIGCHLD, &old, nullptr);
         fs::remove(workDir() / "report.txt");
     }
