@@ -298,7 +298,6 @@ private Q_SLOTS:
     void saveConfigsStoresWhatWasSentBeforeItsSignal_data();
     void saveConfigsStoresWhatWasSentBeforeItsSignal();
     void validationsAskAboutTheBarePathAndReturnIt();
-    void tourSlotsSetTheirFlagWhateverTheEngineAnswered();
     void checkUploadFoldersPublishesHealthyThenCodedList();
     void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves_data();
     void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves();
@@ -308,6 +307,7 @@ private Q_SLOTS:
 
     void syncStatusNarrowsCountsToTheirLow32Bits_data();
     void syncStatusNarrowsCountsToTheirLow32Bits();
+    void aTicksTwoResultsAreUnderWayUntilApplied();
     void pollerTickEmitsStatusThenAccountThenNotifies();
     void pollerWithoutEngineReportsUnknownStatusAndLoggedOut();
 
@@ -600,10 +600,9 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
         info.answered = answered;
         return info;
     };
-    auto tick = [](gui::RequestTicket request, auto info) {
-        return gui::Unit([info, request](QmlBridge &b) {
-            b.writeClientInformation(info, request, QmlBridge::InfoRequest::statusTick);
-        });
+    auto tick = [](QmlBridge &bridge, gui::RequestTicket request, const auto &info) {
+        bridge.writerFor(gui::Origin(request, info.answered))
+                .writeClientInformation(info.reply, QmlBridge::InfoRequest::statusTick);
     };
     const auto older = result("older", olderAnswered);
     const auto newer = result("newer", newerAnswered);
@@ -611,13 +610,13 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
     const gui::RequestTicket newerRequest = gui::takeRequestTicket();
 
     QmlBridge inOrder(QmlBridge::InitialLoad{});
-    inOrder.apply(tick(olderRequest, older));
-    inOrder.apply(tick(newerRequest, newer));
+    tick(inOrder, olderRequest, older);
+    tick(inOrder, newerRequest, newer);
     QCOMPARE(inOrder.webDetailLink(), QString("newer"));
 
     QmlBridge outOfOrder(QmlBridge::InitialLoad{});
-    outOfOrder.apply(tick(newerRequest, newer));
-    outOfOrder.apply(tick(olderRequest, older));
+    tick(outOfOrder, newerRequest, newer);
+    tick(outOfOrder, olderRequest, older);
     QCOMPARE(outOfOrder.webDetailLink(), left);
     QCOMPARE(outOfOrder.isAuthenticated(), left == "older" ? olderAnswered : newerAnswered);
 }
@@ -723,7 +722,8 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
 
 // A change writes its effect only once the engine accepted it: one it refused
 // or never answered leaves what the engine still holds. The tour flags are
-// the user's own: they turn true as the request leaves, whatever comes back.
+// the user's own: they turn true as the request leaves, whatever comes back,
+// and the other tour's flag stays as it was.
 void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted_data()
 {
     const QString held = R"([{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])";
@@ -750,8 +750,10 @@ void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted_data()
              held + " E:/Down"},
             {"save", "not answered", noAnswer, held + " E:/Down", held + " E:/Down"},
             {"main tour", "accepted", accepted, "true false", "true false"},
+            {"main tour", "refused", refused, "true false", "true false"},
             {"main tour", "not answered", noAnswer, "true false", "true false"},
             {"config tour", "accepted", accepted, "false true", "false true"},
+            {"config tour", "refused", refused, "false true", "false true"},
             {"config tour", "not answered", noAnswer, "false true", "false true"},
     };
     for (const auto &row : rows)
@@ -1230,21 +1232,6 @@ void GuiTest::validationsAskAboutTheBarePathAndReturnIt()
              QString(R"({"Name":"VALIDATE_DOWNLOAD_FOLDER_CMD","Path":"D:/Down"})"));
 }
 
-void GuiTest::tourSlotsSetTheirFlagWhateverTheEngineAnswered()
-{
-    m_engine->setReply("GET_CLIENT_INFO_CMD", "{}");
-    const auto bridge = connectedBridge();
-    Recorder recorder(*bridge);
-    m_engine->setAction("UPDATE_TOUR_CMD", {.mode = Action::Mode::reset});
-
-    bridge->setMainTourIsViewed();
-    waitForEvents(recorder, 1);
-    bridge->setConfigTourIsViewed();
-    waitForEvents(recorder, 2);
-
-    QCOMPARE(recorder.events, (QStringList{"isMainTourViewed=true", "isConfigTourViewed=true"}));
-}
-
 void GuiTest::checkUploadFoldersPublishesHealthyThenCodedList()
 {
     const auto bridge = connectedBridge();
@@ -1428,6 +1415,23 @@ void GuiTest::syncStatusNarrowsCountsToTheirLow32Bits()
     bridge->syncStatus(status);
     waitForEvents(recorder, 2);
     QCOMPARE(recorder.events, (QStringList{upload, download}));
+}
+
+// Tests wait for the count to fall before they look at what a tick changed,
+// or left alone: the status signals and the account both count until the GUI
+// thread has taken them.
+void GuiTest::aTicksTwoResultsAreUnderWayUntilApplied()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    const int before = gui::resultsUnderWay();
+    std::thread([&] { bridge->syncStatus({}); }).join();
+    QCOMPARE(gui::resultsUnderWay(), before + 2);
+    QCOMPARE(recorder.events, QStringList{});
+
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(gui::resultsUnderWay(), before);
+    QCOMPARE(recorder.events.size(), 2);
 }
 
 void GuiTest::pollerTickEmitsStatusThenAccountThenNotifies()
