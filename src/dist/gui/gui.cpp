@@ -171,14 +171,18 @@ void connectSlotHandlers(QmlBridge &bridge)
         runOffGuiThread(bridge, [] {
             const RequestTicket request = takeRequestTicket();
             const auto result = resources.useCases.FetchCheckedUploadFolders();
-            // A check that failed, or that the engine answered with an error,
-            // brought no list: the one published stays.
+            // The check's error is not looked at, only what it brought: folders
+            // in a reply that decoded are the engine's list whatever "Error"
+            // says beside them, and rank as its answer. No reply, one that did
+            // not decode (whatever part of it did), or an "Error" without
+            // folders brought no list: the one published stays.
             const Origin from(request, true);
-            if (!result.answered)
+            const auto &reply = result.reply;
+            if (!result.decoded || (reply.Error && reply.Folders.empty()))
                 return Unit(from, [](ResultWriter &) {});
             std::vector<Folder> healthy;
             std::vector<Folder> coded;
-            for (const auto &folder : result.reply.Folders) {
+            for (const auto &folder : reply.Folders) {
                 healthy.push_back({{}, folder.Path});
                 coded.push_back({folder.Code, folder.Path});
             }

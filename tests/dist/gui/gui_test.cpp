@@ -276,8 +276,8 @@ private Q_SLOTS:
     void theLaterOfAReadsSendingAndAChangesAnswerStands();
     void aChangeWritesOnlyWhatTheEngineAccepted_data();
     void aChangeWritesOnlyWhatTheEngineAccepted();
-    void aCheckThatBroughtNothingChangesNothing_data();
-    void aCheckThatBroughtNothingChangesNothing();
+    void aCheckPublishesTheFoldersItBroughtOrNothing_data();
+    void aCheckPublishesTheFoldersItBroughtOrNothing();
     void resultsWaitingWhenTheStopBeginsAreNotApplied();
     void folderListIsPublishedAsCompactJson_data();
     void folderListIsPublishedAsCompactJson();
@@ -798,33 +798,54 @@ void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted()
     QCOMPARE(held(), afterwards);
 }
 
-void GuiTest::aCheckThatBroughtNothingChangesNothing_data()
+// The check's own error is not looked at, what it brought is: folders are
+// published twice as ever, emptied codes first
+// (checkUploadFoldersPublishesHealthyThenCodedList), whatever the "Error"
+// beside them. A check that brought no list leaves the one published, and
+// the screens that follow it, as they were.
+void GuiTest::aCheckPublishesTheFoldersItBroughtOrNothing_data()
 {
     QTest::addColumn<Action>("check");
-    QTest::newRow("connection closed unanswered") << Action{.mode = Action::Mode::reset};
-    QTest::newRow("no answer within the deadline") << Action{.mode = Action::Mode::silent};
-    QTest::newRow("not JSON") << Action{.reply = "<html>"};
-    QTest::newRow("an error and no folders") << Action{.reply = R"({"Error":"BUSY"})"};
-    QTest::newRow("an empty error beside a folder")
-            << Action{.reply = R"({"Error":"","Folders":[{"Code":"","Path":"C:/other"}]})"};
+    QTest::addColumn<QStringList>("published");
+    const QStringList nothing;
+    QTest::newRow("connection closed unanswered") << Action{.mode = Action::Mode::reset} << nothing;
+    QTest::newRow("no answer within the deadline")
+            << Action{.mode = Action::Mode::silent} << nothing;
+    QTest::newRow("not JSON") << Action{.reply = "<html>"} << nothing;
+    QTest::newRow("not decodable, though a folder came before the fault")
+            << Action{.reply = R"({"Folders":[{"Code":"NO_READ_PERMISSION","Path":"C:/other"},)"
+                               R"({"Code":7,"Path":"C:/x"}]})"}
+            << nothing;
+    QTest::newRow("an error and no folders") << Action{.reply = R"({"Error":"BUSY"})"} << nothing;
+    QTest::newRow("an error and null folders")
+            << Action{.reply = R"({"Error":"BUSY","Folders":null})"} << nothing;
+    QTest::newRow("an error and an empty folder list")
+            << Action{.reply = R"({"Error":"BUSY","Folders":[]})"} << nothing;
+
+    QTest::newRow("an error beside a folder")
+            << Action{.reply
+                      = R"({"Error":"x","Folders":[{"Code":"NO_READ_PERMISSION","Path":"/tmp"}]})"}
+            << QStringList{R"(uploadFolderPaths=[{"code":"","path":"/tmp"}])",
+                           R"(uploadFolderPaths=[{"code":"NO_READ_PERMISSION","path":"/tmp"}])"};
+    QTest::newRow("an empty error beside a healthy folder")
+            << Action{.reply = R"({"Error":"","Folders":[{"Code":"","Path":"C:/other"}]})"}
+            << QStringList{R"(uploadFolderPaths=[{"code":"","path":"C:/other"}])"};
+    QTest::newRow("no error and null folders: no folders")
+            << Action{.reply = R"({"Folders":null})"} << QStringList{"uploadFolderPaths=null"};
 }
 
-// The folder list stays as it was, and so do the screens that follow it; a
-// check the engine answered publishes its list twice, as ever
-// (checkUploadFoldersPublishesHealthyThenCodedList).
-void GuiTest::aCheckThatBroughtNothingChangesNothing()
+void GuiTest::aCheckPublishesTheFoldersItBroughtOrNothing()
 {
     QFETCH(Action, check);
+    QFETCH(QStringList, published);
     useEngine(m_engine->port(), shortDeadline);
     m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD", check);
     const auto bridge = connectedBridge();
-    const QString before = bridge->uploadFolderPaths();
     Recorder recorder(*bridge);
 
     bridge->checkUploadFolders();
     waitForResultsUnderWay(0);
-    QCOMPARE(recorder.events, QStringList{});
-    QCOMPARE(bridge->uploadFolderPaths(), before);
+    QCOMPARE(recorder.events, published);
 }
 
 // "Sair" or a signal begins the stop while a save and a status tick still
