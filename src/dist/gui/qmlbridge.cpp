@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -67,6 +69,24 @@ void post(const QPointer<QmlBridge> &bridge, Unit unit)
             Qt::QueuedConnection);
 }
 
+// A failure is not the engine's word on the start-up load: until the
+// start-up request's deadline has passed on the client's clock, the answer to
+// any request may still make it. Returns once one has, once the bridge is
+// gone, or once the stop has begun; looks as often as a waiting exchange
+// looks for a stop.
+void awaitStartUpDeadline(const application::App &useCases,
+                          std::chrono::steady_clock::time_point deadline,
+                          const std::weak_ptr<const std::atomic<bool>> &initialLoadAnswered)
+{
+    for (;;) {
+        const auto answered = initialLoadAnswered.lock();
+        if (!answered || *answered || useCases.shutdown->Begun()
+            || useCases.client.now() >= deadline)
+            return;
+        std::this_thread::sleep_for(client::stopCheckInterval);
+    }
+}
+
 template<class Handler, class... Args>
 void relay(const Handler &handler, Args &&...args)
 {
@@ -99,25 +119,33 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     qRegisterMetaType<QmlBridge *>();
     if (load)
         load(*this);
-    m_initialLoadAnswered = true;
+    *m_initialLoadAnswered = true;
     setIsLoaded(true);
 }
 
 void QmlBridge::init()
 {
     setMacAddress(shownText(resources.mac));
-    // The splash is shown meanwhile and routes once an answer, or after the
-    // deadline this request's fallback, is in: a slow engine still decides
-    // where the user lands, a silent one cannot hold up the window, and one
-    // that misses only this request is heard at the next status tick.
-    runOffGuiThread(*this, [] {
-        const RequestTicket request = takeRequestTicket();
-        auto info = resources.useCases.FetchClientInformation();
-        return Unit(Origin(request, info.answered),
-                    [info = std::move(info.reply)](ResultWriter &w) {
-                        w.writeClientInformation(info, InfoRequest::initialLoad);
-                    });
-    });
+    // The splash is shown meanwhile and routes once an answer is in, or this
+    // request's fallback once its deadline has passed: a slow engine still
+    // decides where the user lands, a silent one cannot hold up the window,
+    // and one that fails only this request (closes it, or answers it with an
+    // error) is heard at the next status tick.
+    runOffGuiThread(
+            *this,
+            [useCases = resources.useCases,
+             initialLoadAnswered = std::weak_ptr<const std::atomic<bool>>(m_initialLoadAnswered)] {
+                const RequestTicket request = takeRequestTicket();
+                const auto deadline
+                        = useCases.client.now() + useCases.client.settings().exchangeDeadline;
+                auto info = useCases.FetchClientInformation();
+                if (!info.answered)
+                    awaitStartUpDeadline(useCases, deadline, initialLoadAnswered);
+                return Unit(Origin(request, info.answered),
+                            [info = std::move(info.reply)](ResultWriter &w) {
+                                w.writeClientInformation(info, InfoRequest::initialLoad);
+                            });
+            });
 }
 
 ResultWriter QmlBridge::writerFor(const Origin &from)
@@ -128,8 +156,8 @@ ResultWriter QmlBridge::writerFor(const Origin &from)
 void ResultWriter::writeClientInformation(const client::commands::clientinfo::Response &info,
                                           QmlBridge::InfoRequest from)
 {
-    if (m_from.answered && !m_bridge.m_initialLoadAnswered) {
-        m_bridge.m_initialLoadAnswered = true;
+    if (m_from.answered && !*m_bridge.m_initialLoadAnswered) {
+        *m_bridge.m_initialLoadAnswered = true;
         writeInitialLoad(info);
         return;
     }
@@ -137,7 +165,7 @@ void ResultWriter::writeClientInformation(const client::commands::clientinfo::Re
     case QmlBridge::InfoRequest::initialLoad:
         // An answer that came first is the initial load; this request's
         // fallback, or its late answer, has nothing to add.
-        if (!m_bridge.m_initialLoadAnswered)
+        if (!*m_bridge.m_initialLoadAnswered)
             writeInitialLoad(info);
         return;
     case QmlBridge::InfoRequest::statusTick:

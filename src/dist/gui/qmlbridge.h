@@ -6,8 +6,10 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -177,9 +179,11 @@ public:
     // for the engine: the window and the tray go on meanwhile. The first
     // answer of any client-information request (this one, a status tick's
     // or a login's) is the initial load: every property in init's order,
-    // then isLoaded. This request's own fallback is applied only when no
-    // answer has come by its deadline; it sets isLoaded too, and the first
-    // answer after it is still the initial load.
+    // then isLoaded. A failure is no answer: this request's fallback is
+    // applied only when no answer has come by the start-up deadline (its
+    // exchange deadline from its sending, on the client's clock), also when
+    // the request failed sooner; it sets isLoaded too, and the first answer
+    // after it is still the initial load.
     void init();
 
     // Called on the status poller's worker with the tick's reply: has the GUI
@@ -279,7 +283,10 @@ private:
     bool m_isConfigTourViewed = false;
     bool m_isLoaded = false;
     // Whether an engine's answer, not a fallback, made the initial load.
-    bool m_initialLoadAnswered = false;
+    // Shared with the start-up worker, which stops waiting for an answer
+    // once there is one, or once the bridge is gone.
+    std::shared_ptr<std::atomic<bool>> m_initialLoadAnswered
+            = std::make_shared<std::atomic<bool>>(false);
 
     // Per property, the newest request that wrote it, and the newest whose
     // answer did.

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -33,6 +34,7 @@ namespace {
 constexpr auto shortDeadline = 400ms;
 constexpr auto testDeadline = 5s;
 constexpr const char *startupMac = "AA:BB:CC:DD:EE:FF";
+constexpr const char *infoFailure = "An unknown error occurred while getting client information";
 
 constexpr const char *allCommands[] = {"AUTHENTICATE_CMD",
                                        "LOGOUT_CMD",
@@ -317,8 +319,11 @@ private:
     void waitForEvents(const Recorder &recorder, int count);
     // Waits until the engine has received count requests in all.
     void waitForRequests(std::size_t count);
-    // Waits until at most `left` slot results are still to be applied.
+    // Waits until at most `left` results are still to be applied.
     void waitForResultsUnderWay(int left);
+    // Waits until a client-information request's failure has been logged
+    // since the log was last taken; takes the log.
+    void waitForInfoFailureLogged();
 
     LogCapture m_log;
     std::unique_ptr<fake_engine::FakeEngine> m_engine;
@@ -369,6 +374,17 @@ void GuiTest::waitForResultsUnderWay(int left)
     QTRY_VERIFY_WITH_TIMEOUT(gui::resultsUnderWay() <= left, 10000);
 }
 
+void GuiTest::waitForInfoFailureLogged()
+{
+    bool logged = false;
+    auto loggedSinceLastLook = [&] {
+        const auto records = m_log.take();
+        return std::any_of(records.begin(), records.end(),
+                           [](const auto &record) { return record.message == infoFailure; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logged = logged || loggedSinceLastLook(), 10000);
+}
+
 void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
 {
     const auto bridge = loadedBridge();
@@ -390,7 +406,8 @@ void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
 void GuiTest::initialLoadFallsBackWhenTheEngineIsUnreachable()
 {
     const fake_engine::RefusingPort nobody;
-    useEngine(nobody.port());
+    // The fallback waits for the start-up deadline.
+    useEngine(nobody.port(), shortDeadline);
     const auto bridge = loadedBridge();
     const QVariantMap expected = {{"isAuthenticated", false},  {"uploadFolderPaths", "null"},
                                   {"downloadFolderPath", ""},  {"hostName", ""},
@@ -460,19 +477,19 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
         QCOMPARE(recorder.events, c.writes);
         int failures = 0;
         for (const auto &record : m_log.take())
-            failures += record.message
-                    == "An unknown error occurred while getting client information";
+            failures += record.message == infoFailure;
         QCOMPARE(failures, c.failuresLogged);
     }
 }
 
 // A logged-in, configured account whose start-up request ("A" folders) is
-// answered at different points of its deadline, before or after the first
-// status tick's request ("B" folders), on a clock the test moves. The first
-// answer of any request is the initial load, in init's order, then
-// isLoaded; an answer or a fallback to an older request is never applied
-// over it, and the first answer after the start-up fallback is still the
-// initial load.
+// answered at different points of its deadline, or fails, before or after
+// the first status tick's request ("B" folders), on a clock the test moves
+// (each move marked among the writes). The first answer of any request is
+// the initial load, in init's order, then isLoaded; an answer or a fallback
+// to an older request is never applied over it. A failure is not the
+// engine's word: the start-up fallback waits for the start-up deadline, and
+// the first answer after it is still the initial load.
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
 {
     auto initialLoad = [](const QString &folders) {
@@ -490,6 +507,8 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
     };
     const QStringList loaded{"isLoaded=true"};
     const QStringList fallback{"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"};
+    const QStringList within{"clock at 29/30"};
+    const QStringList beyond{"clock at 31/30"};
     QTest::addColumn<Action>("startUp");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("writes");
@@ -501,19 +520,30 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
             << initialLoad("B") + loaded;
     QTest::newRow("just within the deadline, before any tick")
             << held << QStringList{"clock at 29/30", "start-up answered", "tick answered"}
-            << initialLoad("A") + loaded;
+            << within + initialLoad("A") + loaded;
     QTest::newRow("just within the deadline, after a tick's answer")
             << held << QStringList{"tick answered", "clock at 29/30", "start-up answered"}
-            << initialLoad("B") + loaded;
+            << initialLoad("B") + loaded + within;
     QTest::newRow("just beyond the deadline, after a tick's answer")
             << held << QStringList{"tick answered", "clock at 31/30", "start-up answered"}
-            << initialLoad("B") + loaded;
+            << initialLoad("B") + loaded + beyond;
     QTest::newRow("just beyond the deadline, before any tick")
             << held << QStringList{"clock at 31/30", "start-up answered", "tick answered"}
-            << fallback + initialLoad("B");
+            << beyond + fallback + initialLoad("B");
     QTest::newRow("never") << Action{.mode = Action::Mode::silent}
                            << QStringList{"tick answered", "clock at 31/30"}
-                           << initialLoad("B") + loaded;
+                           << initialLoad("B") + loaded + beyond;
+    const Action closed{.mode = Action::Mode::reset};
+    const Action refused{.reply = R"({"Error":"EEE"})"};
+    QTest::newRow("closed unanswered, then a tick's answer")
+            << closed << QStringList{"start-up failed", "tick answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("answered with an error, then a tick's answer")
+            << refused << QStringList{"start-up failed", "tick answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("failed, and no answer by the deadline: the fallback then")
+            << closed << QStringList{"start-up failed", "clock at 29/30", "clock at 31/30"}
+            << within + beyond + fallback;
 }
 
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
@@ -525,6 +555,7 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
     m_engine->setActions("GET_CLIENT_INFO_CMD", {startUp, {.reply = tickInfo}});
     useEngine(m_engine->port(), testDeadline, &clock);
 
+    m_log.take();
     const std::size_t requests = m_engine->requests().size();
     const auto bridge = std::make_unique<QmlBridge>();
     waitForRequests(requests + 1);
@@ -536,7 +567,11 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
         } else if (step == "start-up answered") {
             m_engine->release("GET_CLIENT_INFO_CMD");
             waitForResultsUnderWay(0);
+        } else if (step == "start-up failed") {
+            waitForInfoFailureLogged();
         } else {
+            QCoreApplication::sendPostedEvents();
+            recorder.events << step;
             const double share = step == "clock at 29/30" ? 29.0 / 30 : 31.0 / 30;
             clock.moveTo(
                     std::chrono::duration_cast<ManualClock::Clock::duration>(share * testDeadline));
@@ -545,7 +580,7 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
         }
     }
     waitForResultsUnderWay(0);
-    QCOMPARE(recorder.events.filter(QRegularExpression("^[a-zA-Z]+=")), writes);
+    QCOMPARE(recorder.events.filter(QRegularExpression("^([a-zA-Z]+=|clock at )")), writes);
 }
 
 // The start-up request fell back (nobody logged in, no folders): the splash
@@ -662,7 +697,8 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
     const std::string readCommand = tick ? "GET_CLIENT_INFO_CMD" : "CHECK_UPLOAD_FOLDERS_CMD";
     const std::string changeCommand = change == "save" ? "SAVE_CONFIGS_CMD" : "LOGOUT_CMD";
     if (tick) {
-        // The start-up request failed, so the tick's answer is the initial load.
+        // The start-up request failed and its deadline passed, so the tick's
+        // answer is the initial load.
         m_engine->setActions(readCommand,
                              {{.mode = Action::Mode::reset},
                               {.reply = R"({"UploadFolders":["C:/read"],"IsAuthenticated":true})",
@@ -679,7 +715,16 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
                                      : R"([{"code":"NO_READ_PERMISSION","path":"C:/read"}])";
     const QString changeFolders = change == "save" ? R"([{"code":"","path":"C:/change"}])" : "null";
 
-    const auto bridge = connectedBridge();
+    ManualClock clock;
+    useEngine(m_engine->port(), testDeadline, &clock);
+    const std::size_t startUp = m_engine->requests().size();
+    const auto bridge = std::make_unique<QmlBridge>();
+    if (tick) {
+        waitForRequests(startUp + 1);
+        clock.moveTo(2 * testDeadline);
+    }
+    waitForResultsUnderWay(0);
+    gui::connectSlotHandlers(*bridge);
     std::thread tickThread;
     auto joinTick = qScopeGuard([&] {
         if (tickThread.joinable()) {
@@ -849,18 +894,24 @@ void GuiTest::aCheckPublishesTheFoldersItBroughtOrNothing()
 }
 
 // "Sair" or a signal begins the stop while a save and a status tick still
-// wait for the engine: what they bring back afterwards is neither applied
-// nor logged.
+// wait for the engine, and the start-up's failed request for its deadline:
+// the wait ends, and what they bring back afterwards is neither applied nor
+// logged.
 void GuiTest::resultsWaitingWhenTheStopBeginsAreNotApplied()
 {
     m_engine->setAction("SAVE_CONFIGS_CMD",
                         {.reply = R"({"Success":true})", .untilReleased = true});
     m_engine->setActions(
             "GET_CLIENT_INFO_CMD",
-            {{.reply = clientInfo}, {.mode = Action::Mode::reset, .untilReleased = true}});
-    const auto bridge = connectedBridge();
-    Recorder recorder(*bridge);
+            {{.mode = Action::Mode::reset}, {.mode = Action::Mode::reset, .untilReleased = true}});
+    // A clock that never reaches the start-up deadline: only the stop ends the wait.
+    ManualClock clock;
+    useEngine(m_engine->port(), testDeadline, &clock);
     m_log.take();
+    const auto bridge = std::make_unique<QmlBridge>();
+    gui::connectSlotHandlers(*bridge);
+    waitForInfoFailureLogged();
+    Recorder recorder(*bridge);
     const std::size_t requestsBefore = m_engine->requests().size();
     const auto restore = qScopeGuard(
             [] { gui::resources.useCases.shutdown = std::make_shared<application::Shutdown>(); });
