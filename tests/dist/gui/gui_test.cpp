@@ -33,6 +33,16 @@ namespace {
 
 constexpr auto shortDeadline = 400ms;
 constexpr auto testDeadline = 5s;
+// For exchanges on a ManualClock: the real clock never gets there during a
+// test, so a deadline passes only when the test moves the clock past it.
+constexpr std::chrono::milliseconds unreachableDeadline = 1h;
+// How long after the clock moved past a deadline the waits on it may take to
+// end: they look at the clock every stop-check interval, and the rest is
+// room for a loaded machine. A wait that keeps to the real clock instead
+// runs past it, and the test fails rather than hangs.
+constexpr auto endsAfterTheClockMoved = 150 * client::stopCheckInterval;
+constexpr double justWithin = 29.0 / 30;
+constexpr double justBeyond = 31.0 / 30;
 constexpr const char *startupMac = "AA:BB:CC:DD:EE:FF";
 constexpr const char *infoFailure = "An unknown error occurred while getting client information";
 
@@ -73,7 +83,11 @@ public:
     using Clock = std::chrono::steady_clock;
 
     Clock::time_point now() const { return m_start + Clock::duration(m_elapsed.load()); }
-    void moveTo(Clock::duration elapsed) { m_elapsed = elapsed.count(); }
+    // To the given share of a deadline counted from the clock's start.
+    void moveTo(double share, std::chrono::milliseconds deadline)
+    {
+        m_elapsed = std::chrono::duration_cast<Clock::duration>(share * deadline).count();
+    }
 
 private:
     const Clock::time_point m_start = Clock::now();
@@ -320,7 +334,7 @@ private:
     // Waits until the engine has received count requests in all.
     void waitForRequests(std::size_t count);
     // Waits until at most `left` results are still to be applied.
-    void waitForResultsUnderWay(int left);
+    void waitForResultsUnderWay(int left, std::chrono::milliseconds within = 10s);
     // Waits until a client-information request's failure has been logged
     // since the log was last taken; takes the log.
     void waitForInfoFailureLogged();
@@ -369,9 +383,9 @@ void GuiTest::waitForRequests(std::size_t count)
     QVERIFY(m_engine->waitForRequests(count, 10s));
 }
 
-void GuiTest::waitForResultsUnderWay(int left)
+void GuiTest::waitForResultsUnderWay(int left, std::chrono::milliseconds within)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(gui::resultsUnderWay() <= left, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(gui::resultsUnderWay() <= left, int(within.count()));
 }
 
 void GuiTest::waitForInfoFailureLogged()
@@ -446,7 +460,7 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
     } cases[] = {
             {"an answer just within the deadline",
              {.reply = clientInfo, .untilReleased = true},
-             29.0 / 30,
+             justWithin,
              {"userEmail=u@x", "hostName=host-1", "webDetailLink=https://x/m/1",
               "isAuthenticated=true", "downloadFolderPath=E:/Down", "logsPath=file:///C:/Logs",
               "isMainTourViewed=true",
@@ -455,7 +469,7 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
              0},
             {"no answer: the fallback once the deadline has passed",
              {.mode = Action::Mode::silent},
-             31.0 / 30,
+             justBeyond,
              {"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"},
              1},
     };
@@ -463,17 +477,16 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
         m_log.take();
         ManualClock clock;
         m_engine->setAction("GET_CLIENT_INFO_CMD", c.action);
-        useEngine(m_engine->port(), testDeadline, &clock);
+        useEngine(m_engine->port(), unreachableDeadline, &clock);
         const std::size_t requests = m_engine->requests().size();
         const auto bridge = std::make_unique<QmlBridge>();
         QVERIFY2(properties(*bridge) == atConstruction, c.name);
 
         Recorder recorder(*bridge);
         waitForRequests(requests + 1);
-        clock.moveTo(std::chrono::duration_cast<ManualClock::Clock::duration>(c.atShareOfTheDeadline
-                                                                              * testDeadline));
+        clock.moveTo(c.atShareOfTheDeadline, unreachableDeadline);
         m_engine->release("GET_CLIENT_INFO_CMD");
-        waitForResultsUnderWay(0);
+        waitForResultsUnderWay(0, endsAfterTheClockMoved);
         QCOMPARE(recorder.events, c.writes);
         int failures = 0;
         for (const auto &record : m_log.take())
@@ -553,7 +566,7 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
     QFETCH(QStringList, writes);
     ManualClock clock;
     m_engine->setActions("GET_CLIENT_INFO_CMD", {startUp, {.reply = tickInfo}});
-    useEngine(m_engine->port(), testDeadline, &clock);
+    useEngine(m_engine->port(), unreachableDeadline, &clock);
 
     m_log.take();
     const std::size_t requests = m_engine->requests().size();
@@ -572,11 +585,10 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
         } else {
             QCoreApplication::sendPostedEvents();
             recorder.events << step;
-            const double share = step == "clock at 29/30" ? 29.0 / 30 : 31.0 / 30;
-            clock.moveTo(
-                    std::chrono::duration_cast<ManualClock::Clock::duration>(share * testDeadline));
+            const double share = step == "clock at 29/30" ? justWithin : justBeyond;
+            clock.moveTo(share, unreachableDeadline);
             if (share > 1)
-                waitForResultsUnderWay(0); // the fallback is in
+                waitForResultsUnderWay(0, endsAfterTheClockMoved); // the fallback is in
         }
     }
     waitForResultsUnderWay(0);
@@ -716,12 +728,12 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
     const QString changeFolders = change == "save" ? R"([{"code":"","path":"C:/change"}])" : "null";
 
     ManualClock clock;
-    useEngine(m_engine->port(), testDeadline, &clock);
+    useEngine(m_engine->port(), unreachableDeadline, &clock);
     const std::size_t startUp = m_engine->requests().size();
     const auto bridge = std::make_unique<QmlBridge>();
     if (tick) {
         waitForRequests(startUp + 1);
-        clock.moveTo(2 * testDeadline);
+        clock.moveTo(justBeyond, unreachableDeadline);
     }
     waitForResultsUnderWay(0);
     gui::connectSlotHandlers(*bridge);
@@ -906,7 +918,7 @@ void GuiTest::resultsWaitingWhenTheStopBeginsAreNotApplied()
             {{.mode = Action::Mode::reset}, {.mode = Action::Mode::reset, .untilReleased = true}});
     // A clock that never reaches the start-up deadline: only the stop ends the wait.
     ManualClock clock;
-    useEngine(m_engine->port(), testDeadline, &clock);
+    useEngine(m_engine->port(), unreachableDeadline, &clock);
     m_log.take();
     const auto bridge = std::make_unique<QmlBridge>();
     gui::connectSlotHandlers(*bridge);
