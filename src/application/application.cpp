@@ -27,9 +27,10 @@ Answer<Reply> answerOrFallback(const App &app, std::pair<Reply, ErrorValue> resu
     Reply &reply = result.first;
     const ErrorValue &err = result.second;
     if (!err)
-        return {std::move(reply), true};
+        return {std::move(reply), true, true};
     app.shutdown->unlessBegun([&] { app.logger.WithFields(fields).WithError(err).Error(message); });
-    return {fallback(std::move(reply), err), false};
+    const bool decoded = err.as<commands::ReplyError>() != nullptr;
+    return {fallback(std::move(reply), err), false, decoded};
 }
 
 template<class Reply, class Fallback>

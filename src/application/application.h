@@ -84,6 +84,10 @@ struct Answer
 {
     Reply reply;
     bool answered = false;
+    // Whether the reply decoded whole: true for an answer and for a reply
+    // whose "Error" made it a failure; false after a transport failure or
+    // for a reply that could not be decoded, whatever part of it was.
+    bool decoded = false;
 };
 
 // One per process, filled at start-up before any method is called and not

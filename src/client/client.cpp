@@ -137,6 +137,11 @@ private:
 
 } // namespace
 
+Clock::time_point Client::now() const
+{
+    return client::now(m_settings);
+}
+
 Client Client::WithDeadline(std::chrono::milliseconds deadline) const
 {
     Settings settings = m_settings;
@@ -150,7 +155,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
 {
     // One deadline for the whole exchange: a connect that takes long leaves
     // the write and the reply only what is left of it.
-    const Clock::time_point started = now(m_settings);
+    const Clock::time_point started = now();
     const Clock::time_point exchangeEnd = started + m_settings.exchangeDeadline;
     const Clock::time_point connectEnd
             = started + std::min(m_settings.connectDeadline, m_settings.exchangeDeadline);
@@ -175,7 +180,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
     }
     // The system is asked on the steady clock, for as long as is left.
     if (ErrorValue refusal
-        = peerRefusal(socket, m_settings.port, Clock::now() + (exchangeEnd - now(m_settings)))) {
+        = peerRefusal(socket, m_settings.port, Clock::now() + (exchangeEnd - now()))) {
         socket.close(ignored);
         return {{}, std::move(refusal)};
     }
@@ -188,7 +193,7 @@ Client::SendCommand(const commands::CommandInterface &command) const
     request += requestEnd;
 
     // Nothing is written when no time is left to read the reply.
-    if (now(m_settings) >= exchangeEnd) {
+    if (now() >= exchangeEnd) {
         socket.close(ignored);
         return {{}, transportFailure("read", asio::error::timed_out)};
     }

@@ -132,6 +132,10 @@ public:
 
     const Settings &settings() const { return m_settings; }
 
+    // The time this client's deadlines are counted in: the settings' clock
+    // when there is one, else the steady clock.
+    std::chrono::steady_clock::time_point now() const;
+
     // A copy whose whole exchange, connect included, ends within deadline
     // (its own limits when they are shorter), for callers that must not be
     // held up for a whole exchange deadline.

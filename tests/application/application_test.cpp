@@ -420,15 +420,20 @@ TEST_F(AppTest, ClientInformationAndFolderCheckReturnWhatWasDecoded)
         std::string command;
         std::string reply;
         std::string message;
+        bool decoded;
     } cases[] = {
-            {"GET_CLIENT_INFO_CMD", R"({"Error":"","UserEmail":"u","IsAuthenticated":true})", ""},
-            {"GET_CLIENT_INFO_CMD", R"({"Error":"x","UserEmail":"u"})", infoFailed},
-            {"GET_CLIENT_INFO_CMD", R"({"UserEmail":"u","IsAuthenticated":"yes"})", infoFailed},
-            {"GET_CLIENT_INFO_CMD", noEngine, infoFailed},
-            {"CHECK_UPLOAD_FOLDERS_CMD", R"({"Folders":[{"Code":"","Path":"C:/a"}]})", ""},
+            {"GET_CLIENT_INFO_CMD", R"({"Error":"","UserEmail":"u","IsAuthenticated":true})", "",
+             true},
+            {"GET_CLIENT_INFO_CMD", R"({"Error":"x","UserEmail":"u"})", infoFailed, true},
+            {"GET_CLIENT_INFO_CMD", R"({"UserEmail":"u","IsAuthenticated":"yes"})", infoFailed,
+             false},
+            {"GET_CLIENT_INFO_CMD", noEngine, infoFailed, false},
+            {"CHECK_UPLOAD_FOLDERS_CMD", R"({"Folders":[{"Code":"","Path":"C:/a"}]})", "", true},
             {"CHECK_UPLOAD_FOLDERS_CMD", R"({"Error":"","Folders":[{"Code":"","Path":"C:/a"}]})",
-             checkFailed},
-            {"CHECK_UPLOAD_FOLDERS_CMD", noEngine, checkFailed},
+             checkFailed, true},
+            {"CHECK_UPLOAD_FOLDERS_CMD", R"({"Folders":[{"Code":"","Path":"C:/a"}],"Error":5})",
+             checkFailed, false},
+            {"CHECK_UPLOAD_FOLDERS_CMD", noEngine, checkFailed, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command + " " + c.reply);
@@ -439,6 +444,7 @@ TEST_F(AppTest, ClientInformationAndFolderCheckReturnWhatWasDecoded)
             EXPECT_EQ(fetched.reply.UserEmail, c.reply == noEngine ? "" : "u");
             // Only a reply that decoded whole and without an error is an answer.
             EXPECT_EQ(fetched.answered, c.message.empty());
+            EXPECT_EQ(fetched.decoded, c.decoded);
             hook->clear();
             EXPECT_EQ(app.GetClientInformation(), fetched.reply);
         } else {
@@ -448,9 +454,11 @@ TEST_F(AppTest, ClientInformationAndFolderCheckReturnWhatWasDecoded)
                     ? std::vector<Folder>{}
                     : std::vector<Folder>{{"", "C:/a"}};
             EXPECT_EQ(check.Folders, expected);
-            EXPECT_EQ(check.Error.has_value(), c.reply.find("\"Error\"") != std::string::npos);
-            // Even an empty error makes the check's reply a failure, not an answer.
+            EXPECT_EQ(check.Error.has_value(), c.reply.find("\"Error\":\"") != std::string::npos);
+            // Even an empty error makes the check's reply a failure, not an
+            // answer; it still decoded, unlike one with an error of the wrong kind.
             EXPECT_EQ(fetched.answered, c.message.empty());
+            EXPECT_EQ(fetched.decoded, c.decoded);
             hook->clear();
             EXPECT_EQ(app.CheckUploadFolders().Folders, check.Folders);
         }

@@ -11,6 +11,7 @@
 #include <asio/error.hpp>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,19 +203,25 @@ TEST_F(ClientTest, StopCheckEndsAWaitingExchangeAndLetsAnAnsweredOneThrough)
 // On a clock of the settings' own, the deadline passes when that clock says:
 // a reply that comes while the clock reads just short of it is taken, however
 // long it took, and one that is awaited once the clock has moved past it is
-// given up as a read that timed out.
+// given up as a read that timed out, at the exchange's next look at the
+// clock. The real clock never gets to the deadline during the test.
 TEST_F(ClientTest, DeadlineKeepsToTheSettingsClock)
 {
+    constexpr std::chrono::milliseconds unreachableDeadline = std::chrono::hours(1);
+    // The exchange looks at the clock every stop-check interval; the rest is
+    // room for a loaded machine. An exchange that waits for the real deadline
+    // runs past it, and the test fails instead of hanging.
+    constexpr auto endsWithin = 150 * client::stopCheckInterval;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     std::atomic<Clock::duration::rep> elapsed{0};
-    client::Settings settings = settingsFor(engine.port());
+    client::Settings settings = settingsFor(engine.port(), unreachableDeadline);
     settings.clock = [&] {
         return start + Clock::duration(elapsed.load());
     };
     const client::Client onOurClock(settings);
     const auto at = [&](double share) {
-        elapsed = std::chrono::duration_cast<Clock::duration>(share * testExchangeDeadline).count();
+        elapsed = std::chrono::duration_cast<Clock::duration>(share * unreachableDeadline).count();
     };
     engine.setAction(statusName, {.reply = "{}", .untilReleased = true});
 
@@ -222,21 +229,25 @@ TEST_F(ClientTest, DeadlineKeepsToTheSettingsClock)
         SCOPED_TRACE(share);
         at(0);
         const std::size_t sent = engine.requests().size();
-        std::pair<std::string, ErrorValue> result;
-        std::thread exchange([&] { result = onOurClock.SendCommand(statusCommand); });
-        ASSERT_TRUE(engine.waitForRequests(sent + 1, closeWaitLimit));
+        auto exchange = std::async(std::launch::async,
+                                   [&] { return onOurClock.SendCommand(statusCommand); });
+        const bool arrived = engine.waitForRequests(sent + 1, closeWaitLimit);
         at(share);
-        if (share > 1) {
-            exchange.join();
-            engine.release(statusName);
-            const client::SocketError &cause = socketError(result.second);
+        // Beyond the deadline the reply is released only after the wait, so
+        // that the reply cannot end an exchange the clock did not end.
+        const bool beyond = share > 1;
+        const bool ended = !beyond || exchange.wait_for(endsWithin) == std::future_status::ready;
+        engine.release(statusName);
+        const auto [reply, err] = exchange.get();
+        ASSERT_TRUE(arrived);
+        if (beyond) {
+            EXPECT_TRUE(ended) << "the exchange outlived its deadline on the settings' clock";
+            const client::SocketError &cause = socketError(err);
             EXPECT_EQ(cause.step(), "read");
             EXPECT_EQ(cause.code(), asio::error::timed_out) << cause.code().message();
         } else {
-            engine.release(statusName);
-            exchange.join();
-            EXPECT_FALSE(result.second) << result.second.text();
-            EXPECT_EQ(result.first, "{}\n");
+            EXPECT_FALSE(err) << err.text();
+            EXPECT_EQ(reply, "{}\n");
         }
     }
 }

@@ -55,6 +55,21 @@ public:
 // The result code of the error-as-code group when the reply carries no "Error".
 inline constexpr std::string_view noErrorCode = "NO_ERROR";
 
+// A failure made from a reply's "Error": the engine's text, even when empty,
+// and no code. Its kind tells a reply that decoded but carried an error from
+// one that could not be decoded.
+class ReplyError final : public cairnworks::errors::ErrorBase
+{
+public:
+    explicit ReplyError(std::string text)
+        : m_text(std::move(text))
+    { }
+    std::string text() const override { return m_text; }
+
+private:
+    std::string m_text;
+};
+
 // How the reply's "Error" key becomes the outcome:
 // - textError: only a non-empty "Error" text is a failure;
 // - optionalError: any "Error" text, even an empty one, is a failure; absent
@@ -77,7 +92,7 @@ concept ErrorAsCodeReply = OptionalErrorReply<R> && std::is_same_v<decltype(R::C
 
 // Decodes a reply line into R and applies the rule of its group. The record is
 // returned as far as it was decoded also when the outcome is a failure; a
-// failure made from "Error" is a plain error with that text (even when empty)
+// failure made from "Error" is a ReplyError with that text (even when empty)
 // and no code. A package's NewResponse is this decoder for its Response:
 //     inline constexpr auto NewResponse = &DecodeReply<ReplyGroup::textError, Response>;
 template<ReplyGroup group, impl::jsonrecord::Record R>
@@ -90,14 +105,14 @@ std::pair<R, ErrorValue> DecodeReply(std::string_view line)
     if constexpr (group == ReplyGroup::textError) {
         static_assert(TextErrorReply<R>, "a text-error reply has Error as a text");
         if (!reply.Error.empty()) {
-            ErrorValue failure = cairnworks::errors::Plain(reply.Error);
+            ErrorValue failure = ReplyError(reply.Error);
             return {std::move(reply), std::move(failure)};
         }
     } else if constexpr (group == ReplyGroup::optionalError) {
         static_assert(OptionalErrorReply<R>,
                       "an optional-error reply has Error as an optional text");
         if (reply.Error) {
-            ErrorValue failure = cairnworks::errors::Plain(*reply.Error);
+            ErrorValue failure = ReplyError(*reply.Error);
             return {std::move(reply), std::move(failure)};
         }
     } else {

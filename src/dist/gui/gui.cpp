@@ -50,16 +50,14 @@ Origin changeOrigin()
 // and turns true at once, whatever the engine then answers, so that a screen
 // opened meanwhile does not invite again. It is written again when the
 // request comes back, ranked from then like any change.
-void markTourViewed(QmlBridge &bridge, void (QmlBridge::*setViewed)(bool, const Origin &),
+void markTourViewed(QmlBridge &bridge, void (ResultWriter::*setViewed)(bool),
                     std::function<void()> update)
 {
-    (bridge.*setViewed)(true, changeOrigin());
+    ResultWriter now = bridge.writerFor(changeOrigin());
+    (now.*setViewed)(true);
     runOffGuiThread(bridge, [setViewed, update = std::move(update)] {
         update();
-        const Origin from = changeOrigin();
-        return [setViewed, from](QmlBridge &b) {
-            (b.*setViewed)(true, from);
-        };
+        return Unit(changeOrigin(), [setViewed](ResultWriter &w) { (w.*setViewed)(true); });
     });
 }
 
@@ -111,10 +109,11 @@ void connectSlotHandlers(QmlBridge &bridge)
                             = resources.useCases.Authenticate(email, std::exchange(password, {}));
                     const RequestTicket request = takeRequestTicket();
                     const auto info = resources.useCases.FetchClientInformation();
-                    return [login, info, request](QmlBridge &b) {
-                        b.writeClientInformation(info, request, QmlBridge::InfoRequest::login);
-                        Q_EMIT b.authenticateSignal(login.Success, shownText(login.Message));
-                    };
+                    return Unit(Origin(request, info.answered),
+                                [login, info = info.reply](ResultWriter &w) {
+                                    w.writeClientInformation(info, QmlBridge::InfoRequest::login);
+                                    w.emitAuthenticate(login.Success, shownText(login.Message));
+                                });
                 });
     });
     // A change the engine refused, or never answered, writes nothing: the
@@ -122,73 +121,75 @@ void connectSlotHandlers(QmlBridge &bridge)
     bridge.ConnectLogout([&bridge] {
         runOffGuiThread(bridge, [] {
             const auto result = resources.useCases.Logout();
-            const Origin from = changeOrigin();
-            return [result, from](QmlBridge &b) {
+            return Unit(changeOrigin(), [result](ResultWriter &w) {
                 if (result.Success) {
-                    b.setDownloadFolderPath(QString(), from);
-                    b.setUploadFolderPaths(QStringList(), from);
+                    w.setDownloadFolderPath(QString());
+                    w.setUploadFolderPaths(QStringList());
                 }
-                Q_EMIT b.logoutSignal(result.Success, shownText(result.Code));
-            };
+                w.emitLogout(result.Success, shownText(result.Code));
+            });
         });
     });
     bridge.ConnectSaveConfigs([&bridge](QStringList uploadFolder, QString downloadFolder) {
         runOffGuiThread(bridge, [uploads = formatFolderPaths(uploadFolder), downloadFolder] {
             const auto result
                     = resources.useCases.SaveConfigs(toStd(uploads), downloadFolder.toStdString());
-            const Origin from = changeOrigin();
-            return [uploads, downloadFolder, result, from](QmlBridge &b) {
+            return Unit(changeOrigin(), [uploads, downloadFolder, result](ResultWriter &w) {
                 if (result.Success) {
-                    b.setDownloadFolderPath(downloadFolder, from);
-                    b.setUploadFolderPaths(uploads, from);
+                    w.setDownloadFolderPath(downloadFolder);
+                    w.setUploadFolderPaths(uploads);
                 }
-                Q_EMIT b.saveConfigsSignal(result.Success, shownText(result.Code));
-            };
+                w.emitSaveConfigs(result.Success, shownText(result.Code));
+            });
         });
     });
     bridge.ConnectValidateUploadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateUploadFolder(path.toStdString());
-            return [path, result](QmlBridge &b) {
-                Q_EMIT b.validateUploadFolderSignal(result.Success, shownText(result.Code), path);
-            };
+            return Unit([path, result](ResultWriter &w) {
+                w.emitValidateUploadFolder(result.Success, shownText(result.Code), path);
+            });
         });
     });
     bridge.ConnectValidateDownloadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateDownloadFolder(path.toStdString());
-            return [path, result](QmlBridge &b) {
-                Q_EMIT b.validateDownloadFolderSignal(result.Success, shownText(result.Code), path);
-            };
+            return Unit([path, result](ResultWriter &w) {
+                w.emitValidateDownloadFolder(result.Success, shownText(result.Code), path);
+            });
         });
     });
     bridge.ConnectSetMainTourIsViewed([&bridge] {
-        markTourViewed(bridge, &QmlBridge::setIsMainTourViewed,
+        markTourViewed(bridge, &ResultWriter::setIsMainTourViewed,
                        [] { resources.useCases.UpdateMainTourStatus(); });
     });
     bridge.ConnectSetConfigTourIsViewed([&bridge] {
-        markTourViewed(bridge, &QmlBridge::setIsConfigTourViewed,
+        markTourViewed(bridge, &ResultWriter::setIsConfigTourViewed,
                        [] { resources.useCases.UpdateConfigTourStatus(); });
     });
     bridge.ConnectCheckUploadFolders([&bridge] {
         runOffGuiThread(bridge, [] {
             const RequestTicket request = takeRequestTicket();
             const auto result = resources.useCases.FetchCheckedUploadFolders();
-            // A check that failed, or that the engine answered with an error,
-            // brought no list: the one published stays.
-            if (!result.answered)
-                return Unit([](QmlBridge &) {});
+            // The check's error is not looked at, only what it brought: folders
+            // in a reply that decoded are the engine's list whatever "Error"
+            // says beside them, and rank as its answer. No reply, one that did
+            // not decode (whatever part of it did), or an "Error" without
+            // folders brought no list: the one published stays.
+            const Origin from(request, true);
+            const auto &reply = result.reply;
+            if (!result.decoded || (reply.Error && reply.Folders.empty()))
+                return Unit(from, [](ResultWriter &) {});
             std::vector<Folder> healthy;
             std::vector<Folder> coded;
-            for (const auto &folder : result.reply.Folders) {
+            for (const auto &folder : reply.Folders) {
                 healthy.push_back({{}, folder.Path});
                 coded.push_back({folder.Code, folder.Path});
             }
-            const Origin from(request, true);
-            return Unit([healthy, coded, from](QmlBridge &b) {
+            return Unit(from, [healthy, coded](ResultWriter &w) {
                 // Emptied codes first, so a lasting folder error is announced anew.
-                b.setUploadFolders(healthy, from);
-                b.setUploadFolders(coded, from);
+                w.setUploadFolders(healthy);
+                w.setUploadFolders(coded);
             });
         });
     });

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -42,12 +44,47 @@ QString folderListJson(const std::vector<Folder> &folders)
 std::atomic<RequestTicket> lastRequestTicket{0};
 std::atomic<int> unitsUnderWay{0};
 
-// On the GUI thread: a bridge gone meanwhile gets nothing, and once the
-// process has begun to stop nothing is applied.
-void applyNow(const QPointer<QmlBridge> &bridge, const Unit &unit)
+// The one way a result reaches the bridge, for a result already counted in
+// unitsUnderWay: posted to the GUI thread and applied there in one step,
+// unless the bridge is gone meanwhile or the process has begun to stop;
+// counted off once it has been applied or dropped.
+//
+// Results reach the bridge through a queued call of their own rather than the
+// tray's registry and triggerSlot: the bridge and its handlers need no tray
+// (the bridge exists before it and is tested without one), and a queued call
+// carries its unit itself, so no key can collide and drop a result. A unit
+// that fails is no tray's to log: like any event handler's failure it
+// reaches the application's guard, which ends the run.
+void post(const QPointer<QmlBridge> &bridge, Unit unit)
 {
-    if (bridge && !resources.useCases.shutdown->Begun())
-        bridge->apply(unit);
+    QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [bridge, unit = std::move(unit)] {
+                if (bridge && !resources.useCases.shutdown->Begun()) {
+                    ResultWriter writer = bridge->writerFor(unit.from);
+                    unit.apply(writer);
+                }
+                unitsUnderWay.fetch_sub(1);
+            },
+            Qt::QueuedConnection);
+}
+
+// A failure is not the engine's word on the start-up load: until the
+// start-up request's deadline has passed on the client's clock, the answer to
+// any request may still make it. Returns once one has, once the bridge is
+// gone, or once the stop has begun; looks as often as a waiting exchange
+// looks for a stop.
+void awaitStartUpDeadline(const application::App &useCases,
+                          std::chrono::steady_clock::time_point deadline,
+                          const std::weak_ptr<const std::atomic<bool>> &initialLoadAnswered)
+{
+    for (;;) {
+        const auto answered = initialLoadAnswered.lock();
+        if (!answered || *answered || useCases.shutdown->Begun()
+            || useCases.client.now() >= deadline)
+            return;
+        std::this_thread::sleep_for(client::stopCheckInterval);
+    }
 }
 
 template<class Handler, class... Args>
@@ -64,6 +101,11 @@ RequestTicket takeRequestTicket()
     return lastRequestTicket.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+Unit::Unit(Apply apply)
+    : from(takeRequestTicket(), false)
+    , apply(std::move(apply))
+{ }
+
 QmlBridge::QmlBridge(QObject *parent)
     : QObject(parent)
 {
@@ -77,88 +119,94 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     qRegisterMetaType<QmlBridge *>();
     if (load)
         load(*this);
-    m_initialLoadAnswered = true;
+    *m_initialLoadAnswered = true;
     setIsLoaded(true);
 }
 
 void QmlBridge::init()
 {
     setMacAddress(shownText(resources.mac));
-    // The splash is shown meanwhile and routes once an answer, or after the
-    // deadline this request's fallback, is in: a slow engine still decides
-    // where the user lands, a silent one cannot hold up the window, and one
-    // that misses only this request is heard at the next status tick.
-    runOffGuiThread(*this, [] {
-        const RequestTicket request = takeRequestTicket();
-        auto info = resources.useCases.FetchClientInformation();
-        return [info = std::move(info), request](QmlBridge &b) {
-            b.writeClientInformation(info, request, InfoRequest::initialLoad);
-        };
-    });
+    // The splash is shown meanwhile and routes once an answer is in, or this
+    // request's fallback once its deadline has passed: a slow engine still
+    // decides where the user lands, a silent one cannot hold up the window,
+    // and one that fails only this request (closes it, or answers it with an
+    // error) is heard at the next status tick.
+    runOffGuiThread(
+            *this,
+            [useCases = resources.useCases,
+             initialLoadAnswered = std::weak_ptr<const std::atomic<bool>>(m_initialLoadAnswered)] {
+                const RequestTicket request = takeRequestTicket();
+                const auto deadline
+                        = useCases.client.now() + useCases.client.settings().exchangeDeadline;
+                auto info = useCases.FetchClientInformation();
+                if (!info.answered)
+                    awaitStartUpDeadline(useCases, deadline, initialLoadAnswered);
+                return Unit(Origin(request, info.answered),
+                            [info = std::move(info.reply)](ResultWriter &w) {
+                                w.writeClientInformation(info, InfoRequest::initialLoad);
+                            });
+            });
 }
 
-void QmlBridge::writeClientInformation(
-        const application::Answer<client::commands::clientinfo::Response> &result,
-        RequestTicket request, InfoRequest from)
+ResultWriter QmlBridge::writerFor(const Origin &from)
 {
-    const Origin origin(request, result.answered);
-    if (result.answered && !m_initialLoadAnswered) {
-        m_initialLoadAnswered = true;
-        writeInitialLoad(result.reply, origin);
+    return ResultWriter(*this, from);
+}
+
+void ResultWriter::writeClientInformation(const client::commands::clientinfo::Response &info,
+                                          QmlBridge::InfoRequest from)
+{
+    if (m_from.answered && !*m_bridge.m_initialLoadAnswered) {
+        *m_bridge.m_initialLoadAnswered = true;
+        writeInitialLoad(info);
         return;
     }
     switch (from) {
-    case InfoRequest::initialLoad:
+    case QmlBridge::InfoRequest::initialLoad:
         // An answer that came first is the initial load; this request's
         // fallback, or its late answer, has nothing to add.
-        if (!m_initialLoadAnswered)
-            writeInitialLoad(result.reply, origin);
+        if (!*m_bridge.m_initialLoadAnswered)
+            writeInitialLoad(info);
         return;
-    case InfoRequest::statusTick:
-        writeAccount(result.reply, origin, AccountScope::session);
+    case QmlBridge::InfoRequest::statusTick:
+        writeAccount(info, AccountScope::session);
         return;
-    case InfoRequest::login:
-        writeAccount(result.reply, origin);
-        write(Property::macAddress, &QmlBridge::setMacAddress, shownText(resources.mac), origin);
+    case QmlBridge::InfoRequest::login:
+        writeAccount(info);
+        write(QmlBridge::Property::macAddress, &QmlBridge::setMacAddress, shownText(resources.mac));
         return;
     }
 }
 
-void QmlBridge::writeInitialLoad(const client::commands::clientinfo::Response &info,
-                                 const Origin &from)
+void ResultWriter::writeInitialLoad(const client::commands::clientinfo::Response &info)
 {
-    writeAccount(info, from);
+    writeAccount(info);
     // Whole: the configuration screen sends it back on "Salvar".
-    setDownloadFolderPath(fromStd(info.DownloadFolder), from);
-    write(Property::logsPath, &QmlBridge::setLogsPath,
-          QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath), from);
-    setIsMainTourViewed(info.IsMainTourViewed, from);
-    setIsConfigTourViewed(info.IsConfigTourViewed, from);
-    write(Property::macAddress, &QmlBridge::setMacAddress, shownText(resources.mac), from);
-    setUploadFolderPaths(fromStd(info.UploadFolders), from);
-    setIsLoaded(true);
+    setDownloadFolderPath(fromStd(info.DownloadFolder));
+    write(QmlBridge::Property::logsPath, &QmlBridge::setLogsPath,
+          QString::fromLatin1(logsAddressPrefix) + shownText(info.LogsPath));
+    setIsMainTourViewed(info.IsMainTourViewed);
+    setIsConfigTourViewed(info.IsConfigTourViewed);
+    write(QmlBridge::Property::macAddress, &QmlBridge::setMacAddress, shownText(resources.mac));
+    setUploadFolderPaths(fromStd(info.UploadFolders));
+    m_bridge.setIsLoaded(true);
 }
 
-void QmlBridge::apply(const Unit &unit)
+void ResultWriter::writeAccount(const client::commands::clientinfo::Response &info,
+                                AccountScope scope)
 {
-    unit(*this);
-}
-
-void QmlBridge::writeAccount(const client::commands::clientinfo::Response &info, const Origin &from,
-                             AccountScope scope)
-{
+    using Property = QmlBridge::Property;
     if (scope == AccountScope::session) {
-        write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated,
-              from);
+        write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated);
         write(Property::webDetailLink, &QmlBridge::setWebDetailLink,
-              shownText(info.ClientWebDetailLink), from);
+              shownText(info.ClientWebDetailLink));
         return;
     }
-    write(Property::userEmail, &QmlBridge::setUserEmail, shownText(info.UserEmail), from);
-    write(Property::hostName, &QmlBridge::setHostName, shownText(info.ClientHostname), from);
+    write(Property::userEmail, &QmlBridge::setUserEmail, shownText(info.UserEmail));
+    write(Property::hostName, &QmlBridge::setHostName, shownText(info.ClientHostname));
     write(Property::webDetailLink, &QmlBridge::setWebDetailLink,
-          shownText(info.ClientWebDetailLink), from);
-    write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated, from);
+          shownText(info.ClientWebDetailLink));
+    write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated);
 }
 
 void QmlBridge::setUploadFolderPaths(const QStringList &paths)
@@ -175,50 +223,99 @@ void QmlBridge::setUploadFolders(const std::vector<Folder> &folders)
     setUploadFolderPaths(folderListJson(folders));
 }
 
-void QmlBridge::setUploadFolderPaths(const QStringList &paths, const Origin &from)
+void ResultWriter::setUploadFolderPaths(const QStringList &paths)
 {
-    if (admits(Property::uploadFolderPaths, from))
-        setUploadFolderPaths(paths);
+    if (m_bridge.admits(QmlBridge::Property::uploadFolderPaths, m_from))
+        m_bridge.setUploadFolderPaths(paths);
 }
 
-void QmlBridge::setUploadFolders(const std::vector<Folder> &folders, const Origin &from)
+void ResultWriter::setUploadFolders(const std::vector<Folder> &folders)
 {
-    if (admits(Property::uploadFolderPaths, from))
-        setUploadFolders(folders);
+    if (m_bridge.admits(QmlBridge::Property::uploadFolderPaths, m_from))
+        m_bridge.setUploadFolders(folders);
 }
 
-void QmlBridge::setDownloadFolderPath(const QString &downloadFolderPath, const Origin &from)
+void ResultWriter::setDownloadFolderPath(const QString &downloadFolderPath)
 {
-    write(Property::downloadFolderPath, &QmlBridge::setDownloadFolderPath, downloadFolderPath,
-          from);
+    write(QmlBridge::Property::downloadFolderPath, &QmlBridge::setDownloadFolderPath,
+          downloadFolderPath);
 }
 
-void QmlBridge::setIsMainTourViewed(bool isMainTourViewed, const Origin &from)
+void ResultWriter::setIsMainTourViewed(bool isMainTourViewed)
 {
-    write(Property::isMainTourViewed, &QmlBridge::setIsMainTourViewed, isMainTourViewed, from);
+    write(QmlBridge::Property::isMainTourViewed, &QmlBridge::setIsMainTourViewed, isMainTourViewed);
 }
 
-void QmlBridge::setIsConfigTourViewed(bool isConfigTourViewed, const Origin &from)
+void ResultWriter::setIsConfigTourViewed(bool isConfigTourViewed)
 {
-    write(Property::isConfigTourViewed, &QmlBridge::setIsConfigTourViewed, isConfigTourViewed,
-          from);
+    write(QmlBridge::Property::isConfigTourViewed, &QmlBridge::setIsConfigTourViewed,
+          isConfigTourViewed);
+}
+
+template<class Value>
+void ResultWriter::write(QmlBridge::Property property, void (QmlBridge::*set)(Value),
+                         std::type_identity_t<Value> value)
+{
+    if (m_bridge.admits(property, m_from))
+        (m_bridge.*set)(value);
+}
+
+void ResultWriter::emitSaveConfigs(bool success, const QString &code)
+{
+    Q_EMIT m_bridge.saveConfigsSignal(success, code);
+}
+
+void ResultWriter::emitValidateUploadFolder(bool success, const QString &code,
+                                            const QString &folder)
+{
+    Q_EMIT m_bridge.validateUploadFolderSignal(success, code, folder);
+}
+
+void ResultWriter::emitValidateDownloadFolder(bool success, const QString &code,
+                                              const QString &folder)
+{
+    Q_EMIT m_bridge.validateDownloadFolderSignal(success, code, folder);
+}
+
+void ResultWriter::emitAuthenticate(bool success, const QString &message)
+{
+    Q_EMIT m_bridge.authenticateSignal(success, message);
+}
+
+void ResultWriter::emitLogout(bool success, const QString &code)
+{
+    Q_EMIT m_bridge.logoutSignal(success, code);
+}
+
+void ResultWriter::emitUploadStatus(const QString &processingStatus, int totalSent, int total,
+                                    bool hasDocumentError)
+{
+    Q_EMIT m_bridge.uploadStatusSignal(processingStatus, totalSent, total, hasDocumentError);
+}
+
+void ResultWriter::emitDownloadStatus(const QString &processingStatus, int totalDownloaded)
+{
+    Q_EMIT m_bridge.downloadStatusSignal(processingStatus, totalDownloaded);
 }
 
 void QmlBridge::syncStatus(const client::commands::clientstatus::Response &status)
 {
     const QPointer<QmlBridge> bridge(this);
-    applyOnGuiThread(bridge, [upload = status.Upload, download = status.Download](QmlBridge &b) {
-        Q_EMIT b.uploadStatusSignal(shownText(upload.ProcessingStatus),
-                                    narrowCount(upload.TotalSent),
-                                    narrowCount(upload.TotalDocuments), upload.HasDocumentError);
-        Q_EMIT b.downloadStatusSignal(shownText(download.ProcessingStatus),
-                                      narrowCount(download.TotalDownloaded));
-    });
+    applyOnGuiThread(
+            bridge, Unit([upload = status.Upload, download = status.Download](ResultWriter &w) {
+                w.emitUploadStatus(shownText(upload.ProcessingStatus),
+                                   narrowCount(upload.TotalSent),
+                                   narrowCount(upload.TotalDocuments), upload.HasDocumentError);
+                w.emitDownloadStatus(shownText(download.ProcessingStatus),
+                                     narrowCount(download.TotalDownloaded));
+            }));
     const RequestTicket request = takeRequestTicket();
     auto info = resources.useCases.FetchClientInformation();
-    applyOnGuiThread(bridge, [info = std::move(info), request](QmlBridge &b) {
-        b.writeClientInformation(info, request, InfoRequest::statusTick);
-    });
+    applyOnGuiThread(
+            bridge,
+            Unit(Origin(request, info.answered), [info = std::move(info.reply)](ResultWriter &w) {
+                w.writeClientInformation(info, InfoRequest::statusTick);
+            }));
 }
 
 // Per property, a result's write stands against every older result, and
@@ -234,14 +331,6 @@ bool QmlBridge::admits(Property property, const Origin &from)
     if (from.answered)
         m_answeredBy[index] = from.request;
     return true;
-}
-
-template<class Value>
-void QmlBridge::write(Property property, void (QmlBridge::*set)(Value),
-                      std::type_identity_t<Value> value, const Origin &from)
-{
-    if (admits(property, from))
-        (this->*set)(value);
 }
 
 template<class T, class Signal>
@@ -391,31 +480,17 @@ void QmlBridge::checkUploadFolders()
     relay(m_checkUploadFolders);
 }
 
-// Results reach the bridge through a queued call of their own rather than the
-// tray's registry and triggerSlot: the bridge and its handlers need no tray
-// (the bridge exists before it and is tested without one), and a queued call
-// carries its unit itself, so no key can collide and drop a result. A unit
-// that fails is no tray's to log: like any event handler's failure it
-// reaches the application's guard, which ends the run.
 void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit)
 {
-    QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [bridge, unit = std::move(unit)] { applyNow(bridge, unit); }, Qt::QueuedConnection);
+    unitsUnderWay.fetch_add(1);
+    post(bridge, std::move(unit));
 }
 
 void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work)
 {
     unitsUnderWay.fetch_add(1);
     std::thread([bridge = QPointer<QmlBridge>(&bridge), work = std::move(work)] {
-        Unit unit = work();
-        QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [bridge, unit = std::move(unit)] {
-                    applyNow(bridge, unit);
-                    unitsUnderWay.fetch_sub(1);
-                },
-                Qt::QueuedConnection);
+        post(bridge, work());
     }).detach();
 }
 

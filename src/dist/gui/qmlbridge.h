@@ -6,15 +6,14 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-namespace application {
-template<class Reply>
-struct Answer;
-}
 namespace client::commands::clientinfo {
 struct Response;
 }
@@ -51,9 +50,28 @@ struct Origin
     bool answered;
 };
 
-// One step of work for the GUI thread on the bridge, applied in one step.
-// Each property write it makes for a request carries that request's Origin.
-using Unit = std::function<void(QmlBridge &)>;
+class ResultWriter;
+
+// One request's result for the GUI thread, applied there in one step: what
+// it writes and emits, through the writer the bridge builds with the
+// result's Origin. A unit reaches the bridge only through that writer, so
+// none of its writes can skip the ranking.
+struct Unit
+{
+    using Apply = std::function<void(ResultWriter &)>;
+
+    Unit(Origin from, Apply apply)
+        : from(from)
+        , apply(std::move(apply))
+    { }
+    // A result that only emits signals. It takes a ticket all the same, so
+    // that every result has the one form; ranking compares only writes, so
+    // this Origin never decides anything.
+    explicit Unit(Apply apply);
+
+    Origin from;
+    Apply apply;
+};
 
 // The one object through which QML and the shell meet: account, machine and
 // configuration values that QML follows, the outcomes of user actions, and
@@ -67,10 +85,11 @@ using Unit = std::function<void(QmlBridge &)>;
 //
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
-// written. The results of requests are applied through apply, in whatever
-// order they arrive, and each of their writes names its Origin: a property
-// keeps what the engine answered to a newer request, and only an answer,
-// never a fallback, counts as one.
+// written. The results of requests arrive as units, in whatever order, and
+// write through a ResultWriter that carries their Origin: a property keeps
+// what the engine answered to a newer request, and only an answer, never a
+// fallback, counts as one. The WRITE accessors below are QML's and the
+// initial load's of tests; they are not ranked.
 class QmlBridge : public QObject
 {
     Q_OBJECT
@@ -148,15 +167,10 @@ public:
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
 
-    // The writes a request's result makes: each is left out when the engine
-    // answered a newer request, and, for a fallback, when any newer result
-    // wrote the property. A write without an Origin is neither ranked nor
-    // ranks.
-    void setUploadFolderPaths(const QStringList &paths, const Origin &from);
-    void setUploadFolders(const std::vector<Folder> &folders, const Origin &from);
-    void setDownloadFolderPath(const QString &downloadFolderPath, const Origin &from);
-    void setIsMainTourViewed(bool isMainTourViewed, const Origin &from);
-    void setIsConfigTourViewed(bool isConfigTourViewed, const Origin &from);
+    // The ranked writes of a result from `from`, made at once: for what a
+    // slot handler writes on the GUI thread as the slot is entered. Results
+    // that come back later are units (runOffGuiThread, applyOnGuiThread).
+    ResultWriter writerFor(const Origin &from);
 
     // The initial load of the construction. Writes macAddress from the
     // start-up record at once, so the window's analytics session has its
@@ -165,20 +179,12 @@ public:
     // for the engine: the window and the tray go on meanwhile. The first
     // answer of any client-information request (this one, a status tick's
     // or a login's) is the initial load: every property in init's order,
-    // then isLoaded. This request's own fallback is applied only when no
-    // answer has come by its deadline; it sets isLoaded too, and the first
-    // answer after it is still the initial load.
+    // then isLoaded. A failure is no answer: this request's fallback is
+    // applied only when no answer has come by the start-up deadline (its
+    // exchange deadline from its sending, on the client's clock), also when
+    // the request failed sooner; it sets isLoaded too, and the first answer
+    // after it is still the initial load.
     void init();
-
-    // Applies the client information the request with this ticket got, as
-    // that request writes it (see init; a status tick refreshes the session,
-    // a login the whole account and macAddress).
-    void writeClientInformation(
-            const application::Answer<client::commands::clientinfo::Response> &result,
-            RequestTicket request, InfoRequest from);
-
-    // Applies a worker's unit in one step.
-    void apply(const Unit &unit);
 
     // Called on the status poller's worker with the tick's reply: has the GUI
     // thread emit the two status signals, then fetches the client information
@@ -242,6 +248,8 @@ public Q_SLOTS:
     void checkUploadFolders();
 
 private:
+    friend class ResultWriter;
+
     // The properties whose writes are ordered by request.
     enum class Property {
         isAuthenticated,
@@ -262,20 +270,6 @@ private:
     // Whether a write from `from` stands against what newer results wrote;
     // when it does, the property counts as written by it.
     bool admits(Property property, const Origin &from);
-    template<class Value>
-    void write(Property property, void (QmlBridge::*set)(Value), std::type_identity_t<Value> value,
-               const Origin &from);
-
-    // Which account properties writeAccount writes: all four, or the two a
-    // status tick refreshes.
-    enum class AccountScope { whole, session };
-
-    // Writes the account properties from the engine's client information:
-    // userEmail, hostName, webDetailLink, isAuthenticated for the whole
-    // account; isAuthenticated, webDetailLink for the session.
-    void writeAccount(const client::commands::clientinfo::Response &info, const Origin &from,
-                      AccountScope scope = AccountScope::whole);
-    void writeInitialLoad(const client::commands::clientinfo::Response &info, const Origin &from);
 
     bool m_isAuthenticated = false;
     QString m_uploadFolderPaths;
@@ -289,7 +283,10 @@ private:
     bool m_isConfigTourViewed = false;
     bool m_isLoaded = false;
     // Whether an engine's answer, not a fallback, made the initial load.
-    bool m_initialLoadAnswered = false;
+    // Shared with the start-up worker, which stops waiting for an answer
+    // once there is one, or once the bridge is gone.
+    std::shared_ptr<std::atomic<bool>> m_initialLoadAnswered
+            = std::make_shared<std::atomic<bool>>(false);
 
     // Per property, the newest request that wrote it, and the newest whose
     // answer did.
@@ -306,6 +303,61 @@ private:
     CheckUploadFoldersHandler m_checkUploadFolders;
 };
 
+// What a request's result may do to the bridge, on the GUI thread: ranked
+// writes, each left out when the engine answered a newer request and, for a
+// fallback, when any newer result wrote the property; and the bridge's
+// result and status signals. Only the bridge builds one, with the result's
+// Origin.
+class ResultWriter
+{
+public:
+    void setUploadFolderPaths(const QStringList &paths);
+    void setUploadFolders(const std::vector<Folder> &folders);
+    void setDownloadFolderPath(const QString &downloadFolderPath);
+    void setIsMainTourViewed(bool isMainTourViewed);
+    void setIsConfigTourViewed(bool isConfigTourViewed);
+    // The client information, as the request of the given kind writes it
+    // (see QmlBridge::init; a status tick refreshes the session, a login the
+    // whole account and macAddress).
+    void writeClientInformation(const client::commands::clientinfo::Response &info,
+                                QmlBridge::InfoRequest from);
+
+    // Each emits the bridge's signal of the same name with these arguments.
+    void emitSaveConfigs(bool success, const QString &code);
+    void emitValidateUploadFolder(bool success, const QString &code, const QString &folder);
+    void emitValidateDownloadFolder(bool success, const QString &code, const QString &folder);
+    void emitAuthenticate(bool success, const QString &message);
+    void emitLogout(bool success, const QString &code);
+    void emitUploadStatus(const QString &processingStatus, int totalSent, int total,
+                          bool hasDocumentError);
+    void emitDownloadStatus(const QString &processingStatus, int totalDownloaded);
+
+private:
+    friend class QmlBridge;
+    ResultWriter(QmlBridge &bridge, const Origin &from)
+        : m_bridge(bridge)
+        , m_from(from)
+    { }
+
+    template<class Value>
+    void write(QmlBridge::Property property, void (QmlBridge::*set)(Value),
+               std::type_identity_t<Value> value);
+
+    // Which account properties writeAccount writes: all four, or the two a
+    // status tick refreshes.
+    enum class AccountScope { whole, session };
+
+    // Writes the account properties from the engine's client information:
+    // userEmail, hostName, webDetailLink, isAuthenticated for the whole
+    // account; isAuthenticated, webDetailLink for the session.
+    void writeAccount(const client::commands::clientinfo::Response &info,
+                      AccountScope scope = AccountScope::whole);
+    void writeInitialLoad(const client::commands::clientinfo::Response &info);
+
+    QmlBridge &m_bridge;
+    const Origin m_from;
+};
+
 // Has the GUI thread apply unit to the bridge in one step, without waiting
 // for it; callable from any thread. The bridge is looked at only there; a
 // bridge gone meanwhile gets nothing, and once the process has begun to
@@ -313,12 +365,14 @@ private:
 void applyOnGuiThread(const QPointer<QmlBridge> &bridge, Unit unit);
 
 // Runs work on a worker of its own; the unit work returns is then applied on
-// the GUI thread. Any number of these run at once. Called on the GUI thread.
+// the GUI thread as applyOnGuiThread applies it. Any number of these run at
+// once. Called on the GUI thread.
 void runOffGuiThread(QmlBridge &bridge, std::function<Unit()> work);
 
-// How many units of runOffGuiThread's workers have yet to reach the GUI
-// thread (to be applied, or dropped there). Tests wait for it to fall before
-// they look at what a result changed, or left alone.
+// How many results have yet to be applied, or dropped, on the GUI thread: a
+// worker's from the moment its work starts, one handed to applyOnGuiThread
+// from the moment it is posted. Tests wait for it to fall before they look
+// at what a result changed, or left alone.
 int resultsUnderWay();
 
 } // namespace gui

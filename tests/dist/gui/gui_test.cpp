@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -32,7 +33,18 @@ namespace {
 
 constexpr auto shortDeadline = 400ms;
 constexpr auto testDeadline = 5s;
+// For exchanges on a ManualClock: the real clock never gets there during a
+// test, so a deadline passes only when the test moves the clock past it.
+constexpr std::chrono::milliseconds unreachableDeadline = 1h;
+// How long after the clock moved past a deadline the waits on it may take to
+// end: they look at the clock every stop-check interval, and the rest is
+// room for a loaded machine. A wait that keeps to the real clock instead
+// runs past it, and the test fails rather than hangs.
+constexpr auto endsAfterTheClockMoved = 150 * client::stopCheckInterval;
+constexpr double justWithin = 29.0 / 30;
+constexpr double justBeyond = 31.0 / 30;
 constexpr const char *startupMac = "AA:BB:CC:DD:EE:FF";
+constexpr const char *infoFailure = "An unknown error occurred while getting client information";
 
 constexpr const char *allCommands[] = {"AUTHENTICATE_CMD",
                                        "LOGOUT_CMD",
@@ -71,7 +83,11 @@ public:
     using Clock = std::chrono::steady_clock;
 
     Clock::time_point now() const { return m_start + Clock::duration(m_elapsed.load()); }
-    void moveTo(Clock::duration elapsed) { m_elapsed = elapsed.count(); }
+    // To the given share of a deadline counted from the clock's start.
+    void moveTo(double share, std::chrono::milliseconds deadline)
+    {
+        m_elapsed = std::chrono::duration_cast<Clock::duration>(share * deadline).count();
+    }
 
 private:
     const Clock::time_point m_start = Clock::now();
@@ -276,8 +292,8 @@ private Q_SLOTS:
     void theLaterOfAReadsSendingAndAChangesAnswerStands();
     void aChangeWritesOnlyWhatTheEngineAccepted_data();
     void aChangeWritesOnlyWhatTheEngineAccepted();
-    void aCheckThatBroughtNothingChangesNothing_data();
-    void aCheckThatBroughtNothingChangesNothing();
+    void aCheckPublishesTheFoldersItBroughtOrNothing_data();
+    void aCheckPublishesTheFoldersItBroughtOrNothing();
     void resultsWaitingWhenTheStopBeginsAreNotApplied();
     void folderListIsPublishedAsCompactJson_data();
     void folderListIsPublishedAsCompactJson();
@@ -298,7 +314,6 @@ private Q_SLOTS:
     void saveConfigsStoresWhatWasSentBeforeItsSignal_data();
     void saveConfigsStoresWhatWasSentBeforeItsSignal();
     void validationsAskAboutTheBarePathAndReturnIt();
-    void tourSlotsSetTheirFlagWhateverTheEngineAnswered();
     void checkUploadFoldersPublishesHealthyThenCodedList();
     void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves_data();
     void everyHandlerDeliversFallbacksWhenTheEngineMisbehaves();
@@ -308,6 +323,7 @@ private Q_SLOTS:
 
     void syncStatusNarrowsCountsToTheirLow32Bits_data();
     void syncStatusNarrowsCountsToTheirLow32Bits();
+    void aTicksTwoResultsAreUnderWayUntilApplied();
     void pollerTickEmitsStatusThenAccountThenNotifies();
     void pollerWithoutEngineReportsUnknownStatusAndLoggedOut();
 
@@ -317,8 +333,11 @@ private:
     void waitForEvents(const Recorder &recorder, int count);
     // Waits until the engine has received count requests in all.
     void waitForRequests(std::size_t count);
-    // Waits until at most `left` slot results are still to be applied.
-    void waitForResultsUnderWay(int left);
+    // Waits until at most `left` results are still to be applied.
+    void waitForResultsUnderWay(int left, std::chrono::milliseconds within = 10s);
+    // Waits until a client-information request's failure has been logged
+    // since the log was last taken; takes the log.
+    void waitForInfoFailureLogged();
 
     LogCapture m_log;
     std::unique_ptr<fake_engine::FakeEngine> m_engine;
@@ -364,9 +383,20 @@ void GuiTest::waitForRequests(std::size_t count)
     QVERIFY(m_engine->waitForRequests(count, 10s));
 }
 
-void GuiTest::waitForResultsUnderWay(int left)
+void GuiTest::waitForResultsUnderWay(int left, std::chrono::milliseconds within)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(gui::resultsUnderWay() <= left, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(gui::resultsUnderWay() <= left, int(within.count()));
+}
+
+void GuiTest::waitForInfoFailureLogged()
+{
+    bool logged = false;
+    auto loggedSinceLastLook = [&] {
+        const auto records = m_log.take();
+        return std::any_of(records.begin(), records.end(),
+                           [](const auto &record) { return record.message == infoFailure; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logged = logged || loggedSinceLastLook(), 10000);
 }
 
 void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
@@ -390,7 +420,8 @@ void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
 void GuiTest::initialLoadFallsBackWhenTheEngineIsUnreachable()
 {
     const fake_engine::RefusingPort nobody;
-    useEngine(nobody.port());
+    // The fallback waits for the start-up deadline.
+    useEngine(nobody.port(), shortDeadline);
     const auto bridge = loadedBridge();
     const QVariantMap expected = {{"isAuthenticated", false},  {"uploadFolderPaths", "null"},
                                   {"downloadFolderPath", ""},  {"hostName", ""},
@@ -429,7 +460,7 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
     } cases[] = {
             {"an answer just within the deadline",
              {.reply = clientInfo, .untilReleased = true},
-             29.0 / 30,
+             justWithin,
              {"userEmail=u@x", "hostName=host-1", "webDetailLink=https://x/m/1",
               "isAuthenticated=true", "downloadFolderPath=E:/Down", "logsPath=file:///C:/Logs",
               "isMainTourViewed=true",
@@ -438,7 +469,7 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
              0},
             {"no answer: the fallback once the deadline has passed",
              {.mode = Action::Mode::silent},
-             31.0 / 30,
+             justBeyond,
              {"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"},
              1},
     };
@@ -446,33 +477,32 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
         m_log.take();
         ManualClock clock;
         m_engine->setAction("GET_CLIENT_INFO_CMD", c.action);
-        useEngine(m_engine->port(), testDeadline, &clock);
+        useEngine(m_engine->port(), unreachableDeadline, &clock);
         const std::size_t requests = m_engine->requests().size();
         const auto bridge = std::make_unique<QmlBridge>();
         QVERIFY2(properties(*bridge) == atConstruction, c.name);
 
         Recorder recorder(*bridge);
         waitForRequests(requests + 1);
-        clock.moveTo(std::chrono::duration_cast<ManualClock::Clock::duration>(c.atShareOfTheDeadline
-                                                                              * testDeadline));
+        clock.moveTo(c.atShareOfTheDeadline, unreachableDeadline);
         m_engine->release("GET_CLIENT_INFO_CMD");
-        waitForResultsUnderWay(0);
+        waitForResultsUnderWay(0, endsAfterTheClockMoved);
         QCOMPARE(recorder.events, c.writes);
         int failures = 0;
         for (const auto &record : m_log.take())
-            failures += record.message
-                    == "An unknown error occurred while getting client information";
+            failures += record.message == infoFailure;
         QCOMPARE(failures, c.failuresLogged);
     }
 }
 
 // A logged-in, configured account whose start-up request ("A" folders) is
-// answered at different points of its deadline, before or after the first
-// status tick's request ("B" folders), on a clock the test moves. The first
-// answer of any request is the initial load, in init's order, then
-// isLoaded; an answer or a fallback to an older request is never applied
-// over it, and the first answer after the start-up fallback is still the
-// initial load.
+// answered at different points of its deadline, or fails, before or after
+// the first status tick's request ("B" folders), on a clock the test moves
+// (each move marked among the writes). The first answer of any request is
+// the initial load, in init's order, then isLoaded; an answer or a fallback
+// to an older request is never applied over it. A failure is not the
+// engine's word: the start-up fallback waits for the start-up deadline, and
+// the first answer after it is still the initial load.
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
 {
     auto initialLoad = [](const QString &folders) {
@@ -490,6 +520,8 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
     };
     const QStringList loaded{"isLoaded=true"};
     const QStringList fallback{"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"};
+    const QStringList within{"clock at 29/30"};
+    const QStringList beyond{"clock at 31/30"};
     QTest::addColumn<Action>("startUp");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("writes");
@@ -501,19 +533,30 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
             << initialLoad("B") + loaded;
     QTest::newRow("just within the deadline, before any tick")
             << held << QStringList{"clock at 29/30", "start-up answered", "tick answered"}
-            << initialLoad("A") + loaded;
+            << within + initialLoad("A") + loaded;
     QTest::newRow("just within the deadline, after a tick's answer")
             << held << QStringList{"tick answered", "clock at 29/30", "start-up answered"}
-            << initialLoad("B") + loaded;
+            << initialLoad("B") + loaded + within;
     QTest::newRow("just beyond the deadline, after a tick's answer")
             << held << QStringList{"tick answered", "clock at 31/30", "start-up answered"}
-            << initialLoad("B") + loaded;
+            << initialLoad("B") + loaded + beyond;
     QTest::newRow("just beyond the deadline, before any tick")
             << held << QStringList{"clock at 31/30", "start-up answered", "tick answered"}
-            << fallback + initialLoad("B");
+            << beyond + fallback + initialLoad("B");
     QTest::newRow("never") << Action{.mode = Action::Mode::silent}
                            << QStringList{"tick answered", "clock at 31/30"}
-                           << initialLoad("B") + loaded;
+                           << initialLoad("B") + loaded + beyond;
+    const Action closed{.mode = Action::Mode::reset};
+    const Action refused{.reply = R"({"Error":"EEE"})"};
+    QTest::newRow("closed unanswered, then a tick's answer")
+            << closed << QStringList{"start-up failed", "tick answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("answered with an error, then a tick's answer")
+            << refused << QStringList{"start-up failed", "tick answered"}
+            << initialLoad("B") + loaded;
+    QTest::newRow("failed, and no answer by the deadline: the fallback then")
+            << closed << QStringList{"start-up failed", "clock at 29/30", "clock at 31/30"}
+            << within + beyond + fallback;
 }
 
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
@@ -523,8 +566,9 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
     QFETCH(QStringList, writes);
     ManualClock clock;
     m_engine->setActions("GET_CLIENT_INFO_CMD", {startUp, {.reply = tickInfo}});
-    useEngine(m_engine->port(), testDeadline, &clock);
+    useEngine(m_engine->port(), unreachableDeadline, &clock);
 
+    m_log.take();
     const std::size_t requests = m_engine->requests().size();
     const auto bridge = std::make_unique<QmlBridge>();
     waitForRequests(requests + 1);
@@ -536,16 +580,19 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
         } else if (step == "start-up answered") {
             m_engine->release("GET_CLIENT_INFO_CMD");
             waitForResultsUnderWay(0);
+        } else if (step == "start-up failed") {
+            waitForInfoFailureLogged();
         } else {
-            const double share = step == "clock at 29/30" ? 29.0 / 30 : 31.0 / 30;
-            clock.moveTo(
-                    std::chrono::duration_cast<ManualClock::Clock::duration>(share * testDeadline));
+            QCoreApplication::sendPostedEvents();
+            recorder.events << step;
+            const double share = step == "clock at 29/30" ? justWithin : justBeyond;
+            clock.moveTo(share, unreachableDeadline);
             if (share > 1)
-                waitForResultsUnderWay(0); // the fallback is in
+                waitForResultsUnderWay(0, endsAfterTheClockMoved); // the fallback is in
         }
     }
     waitForResultsUnderWay(0);
-    QCOMPARE(recorder.events.filter(QRegularExpression("^[a-zA-Z]+=")), writes);
+    QCOMPARE(recorder.events.filter(QRegularExpression("^([a-zA-Z]+=|clock at )")), writes);
 }
 
 // The start-up request fell back (nobody logged in, no folders): the splash
@@ -600,10 +647,9 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
         info.answered = answered;
         return info;
     };
-    auto tick = [](gui::RequestTicket request, auto info) {
-        return gui::Unit([info, request](QmlBridge &b) {
-            b.writeClientInformation(info, request, QmlBridge::InfoRequest::statusTick);
-        });
+    auto tick = [](QmlBridge &bridge, gui::RequestTicket request, const auto &info) {
+        bridge.writerFor(gui::Origin(request, info.answered))
+                .writeClientInformation(info.reply, QmlBridge::InfoRequest::statusTick);
     };
     const auto older = result("older", olderAnswered);
     const auto newer = result("newer", newerAnswered);
@@ -611,13 +657,13 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
     const gui::RequestTicket newerRequest = gui::takeRequestTicket();
 
     QmlBridge inOrder(QmlBridge::InitialLoad{});
-    inOrder.apply(tick(olderRequest, older));
-    inOrder.apply(tick(newerRequest, newer));
+    tick(inOrder, olderRequest, older);
+    tick(inOrder, newerRequest, newer);
     QCOMPARE(inOrder.webDetailLink(), QString("newer"));
 
     QmlBridge outOfOrder(QmlBridge::InitialLoad{});
-    outOfOrder.apply(tick(newerRequest, newer));
-    outOfOrder.apply(tick(olderRequest, older));
+    tick(outOfOrder, newerRequest, newer);
+    tick(outOfOrder, olderRequest, older);
     QCOMPARE(outOfOrder.webDetailLink(), left);
     QCOMPARE(outOfOrder.isAuthenticated(), left == "older" ? olderAnswered : newerAnswered);
 }
@@ -663,7 +709,8 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
     const std::string readCommand = tick ? "GET_CLIENT_INFO_CMD" : "CHECK_UPLOAD_FOLDERS_CMD";
     const std::string changeCommand = change == "save" ? "SAVE_CONFIGS_CMD" : "LOGOUT_CMD";
     if (tick) {
-        // The start-up request failed, so the tick's answer is the initial load.
+        // The start-up request failed and its deadline passed, so the tick's
+        // answer is the initial load.
         m_engine->setActions(readCommand,
                              {{.mode = Action::Mode::reset},
                               {.reply = R"({"UploadFolders":["C:/read"],"IsAuthenticated":true})",
@@ -680,7 +727,16 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
                                      : R"([{"code":"NO_READ_PERMISSION","path":"C:/read"}])";
     const QString changeFolders = change == "save" ? R"([{"code":"","path":"C:/change"}])" : "null";
 
-    const auto bridge = connectedBridge();
+    ManualClock clock;
+    useEngine(m_engine->port(), unreachableDeadline, &clock);
+    const std::size_t startUp = m_engine->requests().size();
+    const auto bridge = std::make_unique<QmlBridge>();
+    if (tick) {
+        waitForRequests(startUp + 1);
+        clock.moveTo(justBeyond, unreachableDeadline);
+    }
+    waitForResultsUnderWay(0);
+    gui::connectSlotHandlers(*bridge);
     std::thread tickThread;
     auto joinTick = qScopeGuard([&] {
         if (tickThread.joinable()) {
@@ -723,7 +779,8 @@ void GuiTest::theLaterOfAReadsSendingAndAChangesAnswerStands()
 
 // A change writes its effect only once the engine accepted it: one it refused
 // or never answered leaves what the engine still holds. The tour flags are
-// the user's own: they turn true as the request leaves, whatever comes back.
+// the user's own: they turn true as the request leaves, whatever comes back,
+// and the other tour's flag stays as it was.
 void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted_data()
 {
     const QString held = R"([{"code":"","path":"C:\\A"},{"code":"","path":"D:/B"}])";
@@ -750,8 +807,10 @@ void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted_data()
              held + " E:/Down"},
             {"save", "not answered", noAnswer, held + " E:/Down", held + " E:/Down"},
             {"main tour", "accepted", accepted, "true false", "true false"},
+            {"main tour", "refused", refused, "true false", "true false"},
             {"main tour", "not answered", noAnswer, "true false", "true false"},
             {"config tour", "accepted", accepted, "false true", "false true"},
+            {"config tour", "refused", refused, "false true", "false true"},
             {"config tour", "not answered", noAnswer, "false true", "false true"},
     };
     for (const auto &row : rows)
@@ -796,48 +855,75 @@ void GuiTest::aChangeWritesOnlyWhatTheEngineAccepted()
     QCOMPARE(held(), afterwards);
 }
 
-void GuiTest::aCheckThatBroughtNothingChangesNothing_data()
+// The check's own error is not looked at, what it brought is: folders are
+// published twice as ever, emptied codes first
+// (checkUploadFoldersPublishesHealthyThenCodedList), whatever the "Error"
+// beside them. A check that brought no list leaves the one published, and
+// the screens that follow it, as they were.
+void GuiTest::aCheckPublishesTheFoldersItBroughtOrNothing_data()
 {
     QTest::addColumn<Action>("check");
-    QTest::newRow("connection closed unanswered") << Action{.mode = Action::Mode::reset};
-    QTest::newRow("no answer within the deadline") << Action{.mode = Action::Mode::silent};
-    QTest::newRow("not JSON") << Action{.reply = "<html>"};
-    QTest::newRow("an error and no folders") << Action{.reply = R"({"Error":"BUSY"})"};
-    QTest::newRow("an empty error beside a folder")
-            << Action{.reply = R"({"Error":"","Folders":[{"Code":"","Path":"C:/other"}]})"};
+    QTest::addColumn<QStringList>("published");
+    const QStringList nothing;
+    QTest::newRow("connection closed unanswered") << Action{.mode = Action::Mode::reset} << nothing;
+    QTest::newRow("no answer within the deadline")
+            << Action{.mode = Action::Mode::silent} << nothing;
+    QTest::newRow("not JSON") << Action{.reply = "<html>"} << nothing;
+    QTest::newRow("not decodable, though a folder came before the fault")
+            << Action{.reply = R"({"Folders":[{"Code":"NO_READ_PERMISSION","Path":"C:/other"},)"
+                               R"({"Code":7,"Path":"C:/x"}]})"}
+            << nothing;
+    QTest::newRow("an error and no folders") << Action{.reply = R"({"Error":"BUSY"})"} << nothing;
+    QTest::newRow("an error and null folders")
+            << Action{.reply = R"({"Error":"BUSY","Folders":null})"} << nothing;
+    QTest::newRow("an error and an empty folder list")
+            << Action{.reply = R"({"Error":"BUSY","Folders":[]})"} << nothing;
+
+    QTest::newRow("an error beside a folder")
+            << Action{.reply
+                      = R"({"Error":"x","Folders":[{"Code":"NO_READ_PERMISSION","Path":"/tmp"}]})"}
+            << QStringList{R"(uploadFolderPaths=[{"code":"","path":"/tmp"}])",
+                           R"(uploadFolderPaths=[{"code":"NO_READ_PERMISSION","path":"/tmp"}])"};
+    QTest::newRow("an empty error beside a healthy folder")
+            << Action{.reply = R"({"Error":"","Folders":[{"Code":"","Path":"C:/other"}]})"}
+            << QStringList{R"(uploadFolderPaths=[{"code":"","path":"C:/other"}])"};
+    QTest::newRow("no error and null folders: no folders")
+            << Action{.reply = R"({"Folders":null})"} << QStringList{"uploadFolderPaths=null"};
 }
 
-// The folder list stays as it was, and so do the screens that follow it; a
-// check the engine answered publishes its list twice, as ever
-// (checkUploadFoldersPublishesHealthyThenCodedList).
-void GuiTest::aCheckThatBroughtNothingChangesNothing()
+void GuiTest::aCheckPublishesTheFoldersItBroughtOrNothing()
 {
     QFETCH(Action, check);
+    QFETCH(QStringList, published);
     useEngine(m_engine->port(), shortDeadline);
     m_engine->setAction("CHECK_UPLOAD_FOLDERS_CMD", check);
     const auto bridge = connectedBridge();
-    const QString before = bridge->uploadFolderPaths();
     Recorder recorder(*bridge);
 
     bridge->checkUploadFolders();
     waitForResultsUnderWay(0);
-    QCOMPARE(recorder.events, QStringList{});
-    QCOMPARE(bridge->uploadFolderPaths(), before);
+    QCOMPARE(recorder.events, published);
 }
 
 // "Sair" or a signal begins the stop while a save and a status tick still
-// wait for the engine: what they bring back afterwards is neither applied
-// nor logged.
+// wait for the engine, and the start-up's failed request for its deadline:
+// the wait ends, and what they bring back afterwards is neither applied nor
+// logged.
 void GuiTest::resultsWaitingWhenTheStopBeginsAreNotApplied()
 {
     m_engine->setAction("SAVE_CONFIGS_CMD",
                         {.reply = R"({"Success":true})", .untilReleased = true});
     m_engine->setActions(
             "GET_CLIENT_INFO_CMD",
-            {{.reply = clientInfo}, {.mode = Action::Mode::reset, .untilReleased = true}});
-    const auto bridge = connectedBridge();
-    Recorder recorder(*bridge);
+            {{.mode = Action::Mode::reset}, {.mode = Action::Mode::reset, .untilReleased = true}});
+    // A clock that never reaches the start-up deadline: only the stop ends the wait.
+    ManualClock clock;
+    useEngine(m_engine->port(), unreachableDeadline, &clock);
     m_log.take();
+    const auto bridge = std::make_unique<QmlBridge>();
+    gui::connectSlotHandlers(*bridge);
+    waitForInfoFailureLogged();
+    Recorder recorder(*bridge);
     const std::size_t requestsBefore = m_engine->requests().size();
     const auto restore = qScopeGuard(
             [] { gui::resources.useCases.shutdown = std::make_shared<application::Shutdown>(); });
@@ -1230,21 +1316,6 @@ void GuiTest::validationsAskAboutTheBarePathAndReturnIt()
              QString(R"({"Name":"VALIDATE_DOWNLOAD_FOLDER_CMD","Path":"D:/Down"})"));
 }
 
-void GuiTest::tourSlotsSetTheirFlagWhateverTheEngineAnswered()
-{
-    m_engine->setReply("GET_CLIENT_INFO_CMD", "{}");
-    const auto bridge = connectedBridge();
-    Recorder recorder(*bridge);
-    m_engine->setAction("UPDATE_TOUR_CMD", {.mode = Action::Mode::reset});
-
-    bridge->setMainTourIsViewed();
-    waitForEvents(recorder, 1);
-    bridge->setConfigTourIsViewed();
-    waitForEvents(recorder, 2);
-
-    QCOMPARE(recorder.events, (QStringList{"isMainTourViewed=true", "isConfigTourViewed=true"}));
-}
-
 void GuiTest::checkUploadFoldersPublishesHealthyThenCodedList()
 {
     const auto bridge = connectedBridge();
@@ -1428,6 +1499,23 @@ void GuiTest::syncStatusNarrowsCountsToTheirLow32Bits()
     bridge->syncStatus(status);
     waitForEvents(recorder, 2);
     QCOMPARE(recorder.events, (QStringList{upload, download}));
+}
+
+// Tests wait for the count to fall before they look at what a tick changed,
+// or left alone: the status signals and the account both count until the GUI
+// thread has taken them.
+void GuiTest::aTicksTwoResultsAreUnderWayUntilApplied()
+{
+    const auto bridge = connectedBridge();
+    Recorder recorder(*bridge);
+    const int before = gui::resultsUnderWay();
+    std::thread([&] { bridge->syncStatus({}); }).join();
+    QCOMPARE(gui::resultsUnderWay(), before + 2);
+    QCOMPARE(recorder.events, QStringList{});
+
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(gui::resultsUnderWay(), before);
+    QCOMPARE(recorder.events.size(), 2);
 }
 
 void GuiTest::pollerTickEmitsStatusThenAccountThenNotifies()
