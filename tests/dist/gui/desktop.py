@@ -17,11 +17,11 @@ POLL_S = 0.05
 MENU_RETRY_S = 1.0
 # The application's tray menu, top to bottom.
 TRAY_MENU = ("Abrir", "Sair")
-# How long a step of choosing in the tray menu (the menu to show, the entry
-# to be taken, the choice to take effect) is awaited before the step is done
-# again. Far above what a loaded desktop needs: a right-click on the icon
-# while the menu it opened is on its way closes that menu again.
-TRAY_STEP_PATIENCE_S = 10.0
+# How long a step whose repetition could undo it or do it twice (a click
+# that opens a menu, one that sends a request) is awaited before it is
+# done again. Far above what a loaded desktop needs: a right-click on the
+# tray icon while the menu it opened is on its way closes that menu again.
+STEP_PATIENCE_S = 10.0
 POPUP_MENU_TYPE = "_NET_WM_WINDOW_TYPE_POPUP_MENU"
 # What a balloon notification of Qt's own declares itself.
 TOOLTIP_TYPE = "_NET_WM_WINDOW_TYPE_TOOLTIP"
@@ -70,6 +70,54 @@ def repeat_until(what, action, predicate):
     return wait_for(what, done)
 
 
+class Action:
+    """One action of the user under one deadline. Each of its steps acts,
+    then looks for its effect, and is done again, alone, when the effect
+    has not shown within its patience; a step that has not taken by the
+    deadline ends the action with a TimeoutError that names the action, the
+    step and what was seen instead."""
+
+    def __init__(self, name, limit=WAIT_LIMIT_S):
+        self.name = name
+        self.deadline = time.monotonic() + limit
+        # A step that was awaited without a failure and has not taken yet.
+        self.unfinished = None
+
+    def step(self, what, act, took, seen=None, patience=STEP_PATIENCE_S):
+        """Does act, then waits up to patience for took(); again until it
+        holds. Returns took's value; seen() says what there is instead."""
+        while True:
+            left = self.left(what, seen)
+            act()
+            value = within(min(patience, left), took)
+            if value:
+                self.unfinished = None
+                return value
+            self.unfinished = (what, seen)
+
+    def wait(self, what, took, seen=None):
+        """took's first true value within the deadline."""
+        return self.step(what, lambda: None, took, seen, patience=WAIT_LIMIT_S)
+
+    def within(self, what, took, seen=None, patience=STEP_PATIENCE_S):
+        """took's first true value within patience, else None; the deadline
+        is not passed then, and a later step that finds it passed names
+        this one."""
+        value = within(min(patience, self.left(what, seen)), took)
+        self.unfinished = None if value else (what, seen)
+        return value
+
+    def left(self, what, seen):
+        """The time left to the deadline; a TimeoutError once it has
+        passed, naming what, or the step awaited last that did not take."""
+        left = self.deadline - time.monotonic()
+        if left > 0:
+            return left
+        what, seen = self.unfinished or (what, seen)
+        instead = f"; seen instead: {seen()}" if seen else ""
+        raise TimeoutError(f"{self.name}: did not take: {what}{instead}")
+
+
 def xdotool(*args):
     result = subprocess.run(["xdotool", *args], capture_output=True, text=True)
     return result.stdout.split() if result.returncode == 0 else []
@@ -114,30 +162,17 @@ class TrayHost:
         def menu_now():
             return window_of_type(application_pid, POPUP_MENU_TYPE)
 
-        deadline = time.monotonic() + limit
-        awaited = "the tray icon"
+        def click_on_entry():
+            menu = menu_now()
+            if menu:
+                click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
+
+        action = Action(f'choosing "{entry}" in the tray menu', limit)
         while not chosen():
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError(f'timed out choosing "{entry}" in the tray menu, '
-                                   f'waiting for {awaited}')
-            patience = min(TRAY_STEP_PATIENCE_S, left)
-            icon = self.icon_of(application_pid)
-            if icon is None:
-                time.sleep(POLL_S)
-                continue
-            awaited = "the tray menu"
-            if not menu_now():
-                click_centre(icon, "3")
-            menu = within(patience, menu_now)
-            if menu is None:
-                continue
-            awaited = f'"{entry}" to be taken'
-            click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
-            if within(patience, lambda: chosen() or not menu_now()) is None:
-                continue
-            awaited = f'"{entry}" to take effect'
-            within(patience, chosen)
+            icon = action.wait("the tray icon", lambda: self.icon_of(application_pid))
+            action.step("the tray menu", lambda: menu_now() or click_centre(icon, "3"), menu_now)
+            action.step(f'"{entry}" taken', click_on_entry, lambda: chosen() or not menu_now())
+            action.within(f'"{entry}" to take effect', chosen)
 
 
 def window_of_type(pid, window_type):
