@@ -13,8 +13,11 @@ import time
 # healthy run needs, it only keeps a broken run from hanging.
 WAIT_LIMIT_S = 30.0
 POLL_S = 0.05
-# A click that came before its target could take it is repeated after this.
-MENU_RETRY_S = 1.0
+# How long a step whose repetition does no harm (a click that focuses a
+# field, text typed over a selection, a keyboard search) is awaited before
+# it is done again: a click that came before its target could take it is
+# repeated.
+QUICK_RETRY_S = 1.0
 # The application's tray menu, top to bottom.
 TRAY_MENU = ("Abrir", "Sair")
 # How long a step whose repetition could undo it or do it twice (a click
@@ -59,15 +62,6 @@ def wait_for(what, predicate, limit=WAIT_LIMIT_S):
     if value is None:
         raise TimeoutError(f"timed out waiting for {what}")
     return value
-
-
-def repeat_until(what, action, predicate):
-    """Does action until predicate holds within MENU_RETRY_S of it: a click
-    that came before its target could take it is repeated."""
-    def done():
-        action()
-        return within(MENU_RETRY_S, predicate)
-    return wait_for(what, done)
 
 
 class Action:
@@ -190,6 +184,11 @@ def window_types(window):
                             capture_output=True, text=True)
     _, _, types = result.stdout.partition("=")
     return {name.strip() for name in types.split(",")}
+
+
+def click_in(window, point):
+    """One click of the left button at point (x, y) of the window."""
+    xdotool("mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1")
 
 
 def click_centre(window, button):
