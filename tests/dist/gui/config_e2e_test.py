@@ -90,8 +90,9 @@ def choose(run, window, card, chooser, folder, kind):
     before = len(run.requests(name))
     click(window, card_row(card), f'the chooser "{chooser}" opened',
           lambda: desktop.window_titled(pid, chooser))
-    desktop.choose_folder(pid, chooser, folder)
-    request = desktop.wait_for(name, lambda: run.requests(name)[before:])
+    desktop.choose_folder(pid, chooser, folder, lambda: run.requests(name)[before:],
+                          lambda: f"no {name} at the engine")
+    request = run.requests(name)[before:]
     # The chooser's address less "file://": the absolute path chosen.
     check([sent.get("Path") for sent in request] == [folder],
           f"{kind.lower()} folder sent for validation: {request}")

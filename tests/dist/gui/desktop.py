@@ -44,6 +44,15 @@ LIST_SHARE = 0.6
 # pixel across and down); text never is.
 SELECTION_PIXELS = 250
 SELECTION_STEP = 2
+# The share of a chooser's height, from its bottom edge, that holds its
+# name field and buttons, and nothing of its folder list.
+BOTTOM_SHARE = 0.25
+# The focus frame of a line edit of Qt's own widgets (Fusion style): the
+# focused name field has far more of it than the chooser's bottom has
+# otherwise (the default button's frame).
+NAME_FIELD_FOCUS_RGB = (0x26, 0x70, 0x9E)
+FOCUS_TOLERANCE = 6
+NAME_FIELD_FOCUS_PIXELS = 600
 
 
 def within(limit, predicate):
@@ -260,44 +269,122 @@ def window_titled(pid, title):
     return found[0] if found else None
 
 
-def choose_folder(pid, title, path):
+def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S):
     """Chooses the folder at the absolute path in the folder chooser titled
-    title, and waits for the chooser to close.
+    title until chosen() holds (the application has the choice; seen() says
+    what it has instead), all within limit.
 
     Without a platform theme the application's chooser is Qt's own file
     dialog. It reports as chosen the folder it is showing, not one selected
     or typed in its name field; and the folder it opens in depends on what
     the process did before (on its first showing it ignores the folder it
     was asked to open in). So the chooser is walked as a keyboard user would:
-    in its folder list (before the name field in the focus chain), Backspace
-    up to the top, then from the root each folder of the path found by a
-    keyboard search and entered with Return; last, the dialog accepted with
-    the name field empty. A name is searched by its first word (a blank
-    would select the row in Qt's views), which must be unique beside it."""
-    dialog = wait_for(f'the folder chooser "{title}"', lambda: window_titled(pid, title))
-    xdotool("windowfocus", "--sync", dialog)
-    xdotool("key", "shift+Tab", *(["BackSpace"] * CHOOSER_MAX_DEPTH))
-    for name in ["/"] + path.strip("/").split("/"):
-        def found():
-            xdotool("type", name.split(" ")[0])
-            try:
-                return wait_for(f'"{name}" selected', lambda: list_selection(dialog),
-                                limit=CHOOSER_SEARCH_RETRY_S)
-            except TimeoutError:
-                return False
-        wait_for(f'"{name}" in the list of the folder chooser "{title}"', found)
-        xdotool("key", "Return")
-        wait_for(f'"{name}" entered', lambda: not list_selection(dialog))
-    xdotool("key", "Tab", "Return")
-    wait_for(f'the folder chooser "{title}" to close', lambda: not window_titled(pid, title))
+    from its name field, where it opens, shift+Tab into its folder list,
+    Backspace up to the top, then from the root each folder of the path
+    found by a keyboard search (the name field then shows it) and entered
+    with Return; last, Tab back to the name field, empty again, and Return
+    accepts the folder shown. A name is searched by its first word (a blank
+    would select the row in Qt's views), which must be unique beside it.
+    Each step is checked on the chooser's pixels and done again only when
+    it did not take."""
+    action = Action(f'choosing "{path}" in the folder chooser "{title}"', limit)
+    dialog = action.wait("the folder chooser shown", lambda: window_titled(pid, title))
+
+    def focused_window():
+        return (xdotool("getwindowfocus") or [None])[0]
+
+    action.step("the folder chooser focused", lambda: xdotool("windowfocus", "--sync", dialog),
+                lambda: focused_window() == dialog,
+                lambda: f"the keyboard focus in window {focused_window()}", QUICK_RETRY_S)
+    name_field = NameField(dialog)
+    action.wait("the name field focused", name_field.focused, name_field.describe)
+    action.step("the folder list focused", lambda: xdotool("key", "shift+Tab"),
+                name_field.unfocused, name_field.describe)
+    for index, name in enumerate(["/"] + path.strip("/").split("/")):
+        # Until the first search selects the root, the list may not be at the top yet.
+        up = ["key", *(["BackSpace"] * CHOOSER_MAX_DEPTH)] if index == 0 else None
+        word = name.split(" ")[0]
+
+        def search():
+            if up:
+                xdotool(*up)
+            xdotool("type", word)
+        action.step(f'"{name}" selected in the folder list', search,
+                    lambda: list_selection(dialog), lambda: "no row selected",
+                    CHOOSER_SEARCH_RETRY_S)
+        before = folder_list(dialog)
+        action.step(f'"{name}" entered', lambda: xdotool("key", "Return"),
+                    lambda: folder_list(dialog) not in (before, None)
+                    and list_selection(dialog) is False,
+                    lambda: "the list as it was, or a row still selected")
+    action.step("the name field focused again",
+                lambda: name_field.focused() or xdotool("key", "Tab"),
+                name_field.focused, name_field.describe)
+    action.step("the folder chooser accepted", lambda: xdotool("key", "Return"),
+                lambda: not window_titled(pid, title), lambda: "the chooser still open")
+    action.wait("the chosen folder taken", chosen, seen)
+
+
+class NameField:
+    """Whether the chooser's name field, along its bottom, has the keyboard
+    focus: its frame takes the focus colour of Qt's own widgets then (the
+    default button keeps a little of it all the time)."""
+
+    def __init__(self, dialog):
+        self.dialog = dialog
+        self.pixels = None
+
+    def focused(self):
+        return self.look() >= NAME_FIELD_FOCUS_PIXELS
+
+    def unfocused(self):
+        return 0 <= self.look() < NAME_FIELD_FOCUS_PIXELS
+
+    def look(self):
+        shot = try_grab(self.dialog)
+        if shot is None:
+            self.pixels = -1
+        else:
+            width, height, _ = shot
+            top = int(height * (1 - BOTTOM_SHARE))
+            self.pixels = count_colour(shot, (0, top, width, height - top), NAME_FIELD_FOCUS_RGB,
+                                       FOCUS_TOLERANCE)
+        return self.pixels
+
+    def describe(self):
+        if self.pixels is None or self.pixels < 0:
+            return "no picture of the chooser"
+        return f"{self.pixels} pixels of the focus colour along the bottom"
 
 
 def list_selection(dialog):
-    """True when a row of the chooser's folder list is selected."""
-    width, height, rgb = grab(dialog)
+    """Whether a row of the chooser's folder list is selected; None when the
+    chooser is gone."""
+    shot = try_grab(dialog)
+    if shot is None:
+        return None
+    width, height, _ = shot
     left = int(width * (1 - LIST_SHARE))
-    return count_colour((width, height, rgb), (left, 0, width - left, height),
+    return count_colour(shot, (left, 0, width - left, height),
                         SELECTION_RGB, 0, SELECTION_STEP) >= SELECTION_PIXELS
+
+
+def folder_list(dialog):
+    """The pixels of the chooser's folder list and its path above it, or
+    None when the chooser is gone."""
+    shot = try_grab(dialog)
+    if shot is None:
+        return None
+    width, height, rgb = shot
+    return rgb[:int(height * (1 - BOTTOM_SHARE)) * width * 3]
+
+
+def try_grab(window):
+    """grab(window), or None when the window is gone."""
+    try:
+        return grab(window)
+    except subprocess.CalledProcessError:
+        return None
 
 
 def grab(window):
