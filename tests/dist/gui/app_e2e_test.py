@@ -27,7 +27,7 @@ from e2e import (BUTTON_PIXELS, BUTTON_RGB, BUTTON_Y, CONFIGURED_INFO,  # noqa: 
                  check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, colour, is_config, is_main, looks, modal_buttons,
                  modal_closed, modal_shown, one_engine_once_shown, parse_run_arguments,
-                 run_beside_tray, settle, wait_for_screen, window_of)
+                 run_beside_tray, settle, step, wait_for_screen, window_of)
 
 # When the cases that stop the probe ask the application to end: after the
 # first probe, long before the budget's end.
@@ -48,8 +48,6 @@ ENGINE_END_LIMIT_S = 10.0
 # A start-up request that is never answered falls back after the exchange
 # deadline; this much room is left for the start of the run before it.
 FALLBACK_MARGIN_S = 15.0
-# Room past a deadline for what follows it to have come.
-DEADLINE_ROOM_S = 3.0
 # Longer than the splash's 1.5 s, far within the exchange deadline.
 SLOW_INFO_MS = 3000
 # The largest upload folder path a reply of the client information can
@@ -573,8 +571,9 @@ def case_client_info_slow(args, host):
         run.close()
 
 
-# The status ticks report the account with folders of their own, so that
-# the folders the run ends with tell which answer made the initial load.
+# The status ticks report the account with folders of their own, two upload
+# folders where the start-up answer has one, so that the configuration
+# screen tells which answer made the initial load.
 TICK_INFO = dict(CONFIGURED_INFO, UploadFolders=["/home/usuario/Notas", "/home/usuario/Recibos"],
                  DownloadFolder="/home/usuario/Recebidos")
 # How far from its deadline the start-up request is answered in the rows on
@@ -583,9 +582,10 @@ BESIDE_THE_DEADLINE_S = 1.0
 # The start-up request of the row after the first tick: unanswered until the
 # first status tick's answer has shown the main screen.
 HELD = {"mode": "held"}
-# Status ticks after the held start-up request was let go: its answer has
-# been handed over within the first, and the second comes after it.
-TICKS_PAST_THE_ANSWER = 2
+# Status requests past the end of the start-up request's exchange: the tick
+# of the first asks for the account and hands its answer over before the
+# second goes out.
+TICKS_PAST_THE_END = 2
 
 
 def startup_answer(delay):
@@ -594,70 +594,100 @@ def startup_answer(delay):
     HELD); every later request of the client information is a status
     tick's and is answered at once."""
     def case(args, host):
+        limits = args.limits
         if delay is HELD:
-            case_startup_answer(args, host, HELD, None)
+            case_startup_answer(args, host, HELD, first=False, fallback=False)
             return
-        after_s = None if delay is None else delay(args.limits)
+        after_s = None if delay is None else delay(limits)
         startup = ({"mode": "silent"} if after_s is None
                    else {"reply": CONFIGURED_INFO, "delay_ms": int(after_s * 1000)})
-        case_startup_answer(args, host, startup, after_s)
+        case_startup_answer(args, host, startup,
+                            first=after_s is not None and after_s < limits.status_poll_period_s,
+                            fallback=after_s is None or after_s > limits.exchange_deadline_s)
     return case
 
 
-def case_startup_answer(args, host, startup, answered_after_s):
-    """Until one answer is in, the first answer of any request routes the
-    splash: the first status tick's when the start-up request is late or
-    never answered. The start-up request's own answer or fallback, coming
-    later, changes nothing: the run stays on the main screen past it and
-    ends as usual."""
+def case_startup_answer(args, host, startup, first, fallback):
+    """Until one answer is in, the first answer of any request makes the
+    initial load and routes the splash: the start-up request's when it is
+    first, else the first status tick's, with the main screen shown while
+    the start-up request still waits. Its own answer or fallback (when
+    fallback, after its deadline), coming later, changes nothing, and
+    neither do the status ticks: past it and a tick's answer the run stays
+    on the main screen, the configuration screen shows the folders of the
+    answer that came first, and "Sair" ends the run as usual."""
     limits = args.limits
     ticks = [{"reply": TICK_INFO}]
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": [startup, *ticks]})
     try:
-        asked = arrived_after(run, "GET_CLIENT_INFO_CMD")
+        exchange = Exchange(run, "GET_CLIENT_INFO_CMD")
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         host.wait_for_icon(run.process.pid)
         settle(window, "the main screen", is_main, still=False)
+        if not first:
+            check(exchange.open(), "the main screen waited for the start-up request")
         if startup is HELD:
-            # Answered only now, after the first tick's answer.
-            status_requests = len(run.requests("GET_CLIENT_STATUS_CMD"))
             run.script({"GET_CLIENT_INFO_CMD": [{"reply": CONFIGURED_INFO}, *ticks]})
-            desktop.wait_for("the status ticks past the start-up answer", lambda: len(
-                run.requests("GET_CLIENT_STATUS_CMD")) >= status_requests + TICKS_PAST_THE_ANSWER,
-                limit=desktop.WAIT_LIMIT_S + TICKS_PAST_THE_ANSWER * limits.status_poll_period_s)
-            fallbacks = 0
-        else:
-            ended_after_s = limits.exchange_deadline_s
-            if answered_after_s is not None:
-                ended_after_s = min(answered_after_s, ended_after_s)
-            if answered_after_s is None or answered_after_s > limits.status_poll_period_s:
-                check(time.monotonic() - asked < ended_after_s,
-                      "the main screen waited for the start-up request")
-            # Past the start-up request's answer or fallback.
-            time.sleep(max(0.0, asked + ended_after_s + DEADLINE_ROOM_S - time.monotonic()))
-            fallbacks = int(ended_after_s == limits.exchange_deadline_s)
+        step("the start-up request's answer or fallback")
+        desktop.wait_for("the start-up request's exchange to end", exchange.ended,
+                         limit=limits.exchange_deadline_s + FALLBACK_MARGIN_S)
+        if fallback:
+            run.wait_for_message(INFO_FAILED)
+        statuses = len(run.requests("GET_CLIENT_STATUS_CMD"))
+        desktop.wait_for("a status tick's answer past it", lambda: len(
+            run.requests("GET_CLIENT_STATUS_CMD")) >= statuses + TICKS_PAST_THE_END,
+            limit=desktop.WAIT_LIMIT_S + TICKS_PAST_THE_END * limits.status_poll_period_s)
         settle(window, "the main screen still", is_main, still=False)
+
+        step("the folders of the initial load")
+        shot = open_configuration(window)
+        expected = ONE_FOLDER if first else SEVERAL_FOLDERS
+        check(upload_row(shot) == expected,
+              f"the upload card shows {upload_row(shot)}, where the start-up answer has "
+              f"{ONE_FOLDER} and the status ticks {SEVERAL_FOLDERS}; expected {expected}")
+
         status = run.quit_through_tray(host)
         messages = [m for m in run.messages() if m != INFO_FAILED]
         check_ordinary_end(run, status, messages=messages)
         failures = run.messages().count(INFO_FAILED)
-        check(failures == fallbacks, f"{failures} client information failures logged")
+        check(failures == int(fallback), f"{failures} client information failures logged")
     finally:
         run.close()
 
 
-def arrived_after(run, name):
-    """Waits for the first request of name to reach the engine; returns a
-    moment before it came: the last look that did not find it, or the
-    launch."""
-    looked = run.launched
-    while True:
-        now = time.monotonic()
-        if run.requests(name):
-            return looked
-        check(now - run.launched < desktop.WAIT_LIMIT_S, f"no {name} request")
-        looked = now
-        time.sleep(desktop.POLL_S)
+class Exchange:
+    """The exchange of the first request of name with the engine, from the
+    application's side: its connection to the engine's port, open from the
+    request until the application has read the answer or given up."""
+
+    def __init__(self, run, name):
+        self.pid = run.process.pid
+        self.port = run.args.limits.engine_port
+        desktop.wait_for(f"a {name} request", lambda: run.requests(name))
+        # Only the start-up request's is open then: the probes are over, and
+        # the first status tick comes a whole period later.
+        self.sockets = self.connected()
+
+    def connected(self):
+        """The sockets (their inodes) that connect the application to the
+        engine's port now, read from /proc."""
+        with open(f"/proc/{self.pid}/net/tcp") as table:
+            rows = [line.split() for line in table][1:]
+        owned = set()
+        for fd in os.listdir(f"/proc/{self.pid}/fd"):
+            try:
+                owned.add(os.readlink(f"/proc/{self.pid}/fd/{fd}"))
+            except FileNotFoundError:
+                pass  # closed since the listing
+        # Columns: number, local address, remote address, state, ..., inode.
+        return {row[9] for row in rows if int(row[2].rsplit(":", 1)[1], 16) == self.port
+                and f"socket:[{row[9]}]" in owned}
+
+    def open(self):
+        return bool(self.sockets & self.connected())
+
+    def ended(self):
+        return not self.open()
 
 
 def menu_lines(shot):

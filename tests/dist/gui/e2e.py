@@ -103,6 +103,7 @@ class Limits:
         self.probes_before_giving_up = values["probes_before_giving_up"]
         self.status_poll_period_s = values["status_poll_period_ms"] / 1000
         self.max_reply_line_bytes = values["max_reply_line_bytes"]
+        self.engine_port = values["engine_port"]
 
     @property
     def probe_budget_s(self):
