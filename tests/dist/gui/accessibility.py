@@ -30,11 +30,13 @@ import desktop  # noqa: E402
 # A balloon stays about 5 s; a poll this often sees every one that is not
 # replaced within the same event-loop pass (which the desktop never shows).
 POLL_S = 0.05
-# Far above one walk of the window; only keeps a broken watcher from
-# hanging the test.
-CALL_LIMIT_S = 10.0
-# Looks in a row at a tree that changes under each before a sync gives up.
-SYNC_ATTEMPTS = 20
+# How long a lookup takes its walk again while the tree changes under each
+# (a window being rebuilt, a balloon going away) before it says that it
+# could not read the tree; far above the few polls such a change lasts.
+READ_LIMIT_S = 10.0
+# Far above one lookup, its walks taken again included; only keeps a broken
+# watcher from hanging the test.
+CALL_LIMIT_S = 3 * READ_LIMIT_S
 WINDOW_ROLE = "frame"
 LABEL_ROLE = "label"
 BUTTON_ROLE = "push button"
@@ -68,11 +70,23 @@ class Balloon:
         return f"Balloon({self.title!r}, {self.message!r}, at {self.extents})"
 
 
+class TreeChanged(Exception):
+    """The children of an object changed while they were being read."""
+
+
 def _children(accessible):
-    """The children present now; one that went away between the count and
-    the fetch comes back as None and is left out."""
-    children = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
-    return [child for child in children if child is not None]
+    """The children present now. One that went away between the count and
+    the fetch comes back as None, and one that came meanwhile shifts the
+    others: either way they were not all read, and TreeChanged says so."""
+    count = accessible.get_child_count()
+    children = [accessible.get_child_at_index(i) for i in range(count)]
+    if None in children or accessible.get_child_count() != count:
+        raise TreeChanged(f"the children of {accessible.get_role_name()!r} changed")
+    return children
+
+
+# What a walk meets when an object it reached went away before it was read.
+TREE_CHANGED = (GLib.Error, AttributeError, TypeError, TreeChanged)
 
 
 def _extents(accessible):
@@ -117,21 +131,33 @@ class Watcher:
         gets only after this call: a balloon it showed before them is
         recorded by the time this returns (the application answers them on
         its GUI thread, after the work handed to that thread before)."""
-        self._call(self._look_again)
-
-    def _look_again(self, app):
-        for _ in range(SYNC_ATTEMPTS):
-            try:
-                self._look_for_balloon(self._application())
-                return
-            except (GLib.Error, AttributeError, TypeError):
-                pass  # the tree changed under the walk; asked again
-        raise TimeoutError("the accessibility tree kept changing under the look for a balloon")
+        self._call(lambda: self._read("a balloon", self._look_for_balloon))
 
     def button(self, name):
-        """The screen extents of the window's visible push button named name,
-        or None."""
-        return self._call(lambda app: self._find_button(app, name))
+        """The screen extents of the window's visible push button named
+        name, or None when the window shows none. Only a walk that read the
+        tree whole answers: a TimeoutError says that none could."""
+        return self._call(lambda: self._read(f'the button "{name}"',
+                                             lambda app: self._walk_for_button(app, name)))
+
+    def _read(self, what, walk):
+        """walk(app) of the application's tree, taken again while the tree
+        changes under it, for up to READ_LIMIT_S; a TimeoutError after that,
+        since nothing could be read: "not there" is an answer only from a
+        walk that read everything it met."""
+        deadline = time.monotonic() + READ_LIMIT_S
+        while True:
+            try:
+                app = self._application()
+                if app is not None:
+                    return walk(app)
+                failure = "the application is not in the tree"
+            except TREE_CHANGED as error:
+                failure = f"the tree changed under the walk ({error!r})"
+            if time.monotonic() >= deadline:
+                raise TimeoutError(f"could not read {what} from the accessibility tree "
+                                   f"within {READ_LIMIT_S:.0f} s: {failure}")
+            time.sleep(POLL_S)
 
     def _call(self, fn):
         done = queue.Queue()
@@ -160,18 +186,18 @@ class Watcher:
                 app = self._application()
                 if app is not None:
                     self._look_for_balloon(app)
-            except (GLib.Error, AttributeError, TypeError):
+            except TREE_CHANGED:
                 # The tree changed under the walk (a balloon went away):
                 # an object vanished between two calls. The next poll sees
                 # the new state.
-                app = None
+                pass
             while True:
                 try:
                     fn, done = self._calls.get_nowait()
                 except queue.Empty:
                     break
                 try:
-                    done.put((True, fn(app)))
+                    done.put((True, fn()))
                 except Exception as failure:  # handed to the caller
                     done.put((False, failure))
             time.sleep(POLL_S)
@@ -229,16 +255,7 @@ class Watcher:
                        capture_output=True)
 
     @staticmethod
-    def _find_button(app, name):
-        try:
-            return Watcher._walk_for_button(app, name)
-        except (GLib.Error, AttributeError, TypeError):
-            return None  # the window changed under the walk; asked again
-
-    @staticmethod
     def _walk_for_button(app, name):
-        if app is None:
-            return None
         pending = [top for top in _children(app) if top.get_role_name() == WINDOW_ROLE]
         while pending:
             node = pending.pop()

@@ -21,12 +21,13 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from e2e import (BUTTON_PIXELS, BUTTON_RGB, BUTTON_Y, CONFIGURED_INFO,  # noqa: E402
-                 DOWNLOAD_CARD, ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK, INFO_FAILED,
-                 INTERFACE, LOG, LOGS_DIR, MAC, OPEN_ENTRY, RUN_FAILED, STARTING, STOPPING,
-                 STORE, STORE_FAILED, UPLOAD_CARD, VERSION, CARD_RGB, Run, card_background,
-                 check, check_engines_terminated, check_log_is_json, check_ordinary_end,
-                 check_process_fields, click, colour, is_config, is_main, one_engine_once_shown,
-                 parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
+                 ENGINE, ERROR_STOPPING, FORGOT_PASSWORD_LINK, INFO_FAILED, INTERFACE, LOG,
+                 LOGS_DIR, MAC, OPEN_ENTRY, RUN_FAILED, STARTING, STOPPING, STORE, STORE_FAILED,
+                 UPLOAD_CARD, VERSION, CARD_RGB, Run, card_background, check,
+                 check_engines_terminated, check_log_is_json, check_ordinary_end,
+                 check_process_fields, click, colour, is_config, is_main, looks, modal_buttons,
+                 modal_closed, modal_shown, one_engine_once_shown, parse_run_arguments,
+                 run_beside_tray, settle, step, wait_for_screen, window_of)
 
 # When the cases that stop the probe ask the application to end: after the
 # first probe, long before the budget's end.
@@ -47,38 +48,44 @@ ENGINE_END_LIMIT_S = 10.0
 # A start-up request that is never answered falls back after the exchange
 # deadline; this much room is left for the start of the run before it.
 FALLBACK_MARGIN_S = 15.0
-# Room past a deadline for what follows it to have come.
-DEADLINE_ROOM_S = 3.0
 # Longer than the splash's 1.5 s, far within the exchange deadline.
 SLOW_INFO_MS = 3000
 # The largest upload folder path a reply of the client information can
 # hold: the reply-line cap, in ASCII, less room for the rest of the reply.
 REPLY_ROOM_BYTES = 64 * 1024
-# The main screen's user menu: the chevron in the top right corner of the
-# content (32 inside the window, the chevron 24 square); its list opens under
-# it against the same right edge, at least 183 wide, its first entry
-# "Configurações" 39 high. Above the connection status, only the list
-# changes that part of the screen.
+# The user menu of the main and configuration screens: the chevron in the
+# top right corner of the content (32 inside the window, the chevron 24
+# square); its list opens under it against the same right edge, at least
+# 183 wide: seven entries 39 high, "Configurações" first and "Sair" last,
+# each topped by a grey line, in the list's grey frame. A line stands out
+# over the middle of the list's width, where nothing else of either screen
+# is that grey.
 USER_MENU = (670 - 32 - 12, 32 + 12)
-CONFIG_ENTRY = (670 - 32 - 90, 32 + 23 + 19)
-MENU_LIST_AREA = (670 - 32 - 170, 32 + 24, 170, 40)
-# The folder row of the configuration screen's upload card (the card's
-# background elsewhere): a drawn path covers far more than this many of its
-# pixels with its glyphs.
-UPLOAD_ROW_AREA = (80, 244, 420, 16)
+MENU_TOP = 32 + 24 - 1
+MENU_ENTRY_HEIGHT = 39
+MENU_ENTRIES = 7
+MENU_LINE_SPAN = (670 - 32 - 168, 160)
+MENU_LINE_RGB = (0xD0, 0xD0, 0xD0)
+MENU_LINE_PIXELS = 150
+CONFIG_ENTRY = (670 - 32 - 90, MENU_TOP + MENU_ENTRY_HEIGHT // 2)
+LOGOUT_ENTRY = (CONFIG_ENTRY[0], CONFIG_ENTRY[1] + (MENU_ENTRIES - 1) * MENU_ENTRY_HEIGHT)
+# The folder row of the configuration screen's upload card, from its text to
+# the card's inner edge, the card's background elsewhere: with no folder,
+# "Selecionar pasta" filled with the window's blue; with one, its path (a
+# drawn path covers far more than PATH_PIXELS of the row with its glyphs)
+# and the link "Alterar pasta"; with several, how many there are and no
+# link.
+UPLOAD_ROW_AREA = (80, 244, 670 - 32 - 16 - 80, 16)
 PATH_PIXELS = 300
-# The user menu's last entry, "Sair", six entries of 39 below "Configurações".
-LOGOUT_ENTRY = (CONFIG_ENTRY[0], CONFIG_ENTRY[1] + 6 * 39)
-# A modal: 418 wide, centred, its content 16 inside; its primary button
-# ("Não" of the logout question) filled with the window's blue at the right,
-# the secondary one at the left, in the same row.
-MODAL_AREA = ((670 - 418) // 2, 60, 418, 424)
-SECONDARY_BUTTON_X = (670 - 418) // 2 + 16 + 40
-SOLID = 4
+LINK_RGB = (0x3C, 0xA9, 0xE1)
+LINK_PIXELS = 100
+NO_FOLDER, ONE_FOLDER, SEVERAL_FOLDERS = "no folder", "one folder", "several folders"
 # "Voltar" of the configuration screen: a grey frame and text at the bottom left.
 RETURN_AREA = (32, BUTTON_Y - 16, 74, 32)
 RETURN_RGB = (0xB3, 0xB3, 0xB3)
 RETURN_PIXELS = 100
+# A button's fill, and a line, is one colour; text and edges blend into others.
+SOLID = 4
 
 
 def quit_through_tray(run, host):
@@ -471,10 +478,11 @@ def case_ignored_end_signals(args, host):
 
 
 # Stands in for the desktop's address handler, which Qt finds along the
-# search path without a desktop environment: records its own line of ignored
-# signals from /proc and its arguments, one a line, then moves the record
-# into place whole.
+# search path without a desktop environment: notes that it started, then
+# records its own line of ignored signals from /proc and its arguments, one
+# a line, and moves the record into place whole.
 RECORDING_HANDLER = """#!/bin/sh
+echo "$$" >>"{record}.starts"
 while read -r line; do
     case "$line" in SigIgn:*) echo "$line" ;; esac
 done </proc/$$/status >"{record}.part"
@@ -500,8 +508,12 @@ def case_opened_address_signals(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "login")
-        desktop.repeat_until("the address handler", lambda: click(window, FORGOT_PASSWORD_LINK),
-                             lambda: os.path.exists(record))
+        # Clicked again only when no handler has started by then: a second
+        # click would start a second handler.
+        click(window, FORGOT_PASSWORD_LINK, "the address handler started",
+              lambda: os.path.exists(record + ".starts"),
+              lambda: "no start of the address handler")
+        desktop.wait_for("the address handler's record", lambda: os.path.exists(record))
         with open(record) as recorded:
             ignored_line, *arguments = recorded.read().splitlines()
         check(arguments == [FORGOT_PASSWORD_URL], f"the handler's arguments {arguments}")
@@ -514,6 +526,9 @@ def case_opened_address_signals(args, host):
 
         status = run.quit_through_tray(host)
         check(status == 0, f"exit status {status}")
+        with open(record + ".starts") as starts:
+            started = starts.read().split()
+        check(len(started) == 1, f"the address handler started {len(started)} times")
     finally:
         run.close()
         shutil.rmtree(bin_dir, ignore_errors=True)
@@ -556,8 +571,9 @@ def case_client_info_slow(args, host):
         run.close()
 
 
-# The status ticks report the account with folders of their own, so that
-# the folders the run ends with tell which answer made the initial load.
+# The status ticks report the account with folders of their own, two upload
+# folders where the start-up answer has one, so that the configuration
+# screen tells which answer made the initial load.
 TICK_INFO = dict(CONFIGURED_INFO, UploadFolders=["/home/usuario/Notas", "/home/usuario/Recibos"],
                  DownloadFolder="/home/usuario/Recebidos")
 # How far from its deadline the start-up request is answered in the rows on
@@ -566,9 +582,10 @@ BESIDE_THE_DEADLINE_S = 1.0
 # The start-up request of the row after the first tick: unanswered until the
 # first status tick's answer has shown the main screen.
 HELD = {"mode": "held"}
-# Status ticks after the held start-up request was let go: its answer has
-# been handed over within the first, and the second comes after it.
-TICKS_PAST_THE_ANSWER = 2
+# Status requests past the end of the start-up request's exchange: the tick
+# of the first asks for the account and hands its answer over before the
+# second goes out.
+TICKS_PAST_THE_END = 2
 
 
 def startup_answer(delay):
@@ -577,86 +594,152 @@ def startup_answer(delay):
     HELD); every later request of the client information is a status
     tick's and is answered at once."""
     def case(args, host):
+        limits = args.limits
         if delay is HELD:
-            case_startup_answer(args, host, HELD, None)
+            case_startup_answer(args, host, HELD, first=False, fallback=False)
             return
-        after_s = None if delay is None else delay(args.limits)
+        after_s = None if delay is None else delay(limits)
         startup = ({"mode": "silent"} if after_s is None
                    else {"reply": CONFIGURED_INFO, "delay_ms": int(after_s * 1000)})
-        case_startup_answer(args, host, startup, after_s)
+        case_startup_answer(args, host, startup,
+                            first=after_s is not None and after_s < limits.status_poll_period_s,
+                            fallback=after_s is None or after_s > limits.exchange_deadline_s)
     return case
 
 
-def case_startup_answer(args, host, startup, answered_after_s):
-    """Until one answer is in, the first answer of any request routes the
-    splash: the first status tick's when the start-up request is late or
-    never answered. The start-up request's own answer or fallback, coming
-    later, changes nothing: the run stays on the main screen past it and
-    ends as usual."""
+def case_startup_answer(args, host, startup, first, fallback):
+    """Until one answer is in, the first answer of any request makes the
+    initial load and routes the splash: the start-up request's when it is
+    first, else the first status tick's, with the main screen shown while
+    the start-up request still waits. Its own answer or fallback (when
+    fallback, after its deadline), coming later, changes nothing, and
+    neither do the status ticks: past it and a tick's answer the run stays
+    on the main screen, the configuration screen shows the folders of the
+    answer that came first, and "Sair" ends the run as usual."""
     limits = args.limits
     ticks = [{"reply": TICK_INFO}]
     run = Run(args, engine_script={"GET_CLIENT_INFO_CMD": [startup, *ticks]})
     try:
-        asked = arrived_after(run, "GET_CLIENT_INFO_CMD")
+        exchange = Exchange(run, "GET_CLIENT_INFO_CMD")
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         host.wait_for_icon(run.process.pid)
         settle(window, "the main screen", is_main, still=False)
+        if not first:
+            check(exchange.open(), "the main screen waited for the start-up request")
         if startup is HELD:
-            # Answered only now, after the first tick's answer.
-            status_requests = len(run.requests("GET_CLIENT_STATUS_CMD"))
             run.script({"GET_CLIENT_INFO_CMD": [{"reply": CONFIGURED_INFO}, *ticks]})
-            desktop.wait_for("the status ticks past the start-up answer", lambda: len(
-                run.requests("GET_CLIENT_STATUS_CMD")) >= status_requests + TICKS_PAST_THE_ANSWER,
-                limit=desktop.WAIT_LIMIT_S + TICKS_PAST_THE_ANSWER * limits.status_poll_period_s)
-            fallbacks = 0
-        else:
-            ended_after_s = limits.exchange_deadline_s
-            if answered_after_s is not None:
-                ended_after_s = min(answered_after_s, ended_after_s)
-            if answered_after_s is None or answered_after_s > limits.status_poll_period_s:
-                check(time.monotonic() - asked < ended_after_s,
-                      "the main screen waited for the start-up request")
-            # Past the start-up request's answer or fallback.
-            time.sleep(max(0.0, asked + ended_after_s + DEADLINE_ROOM_S - time.monotonic()))
-            fallbacks = int(ended_after_s == limits.exchange_deadline_s)
+        step("the start-up request's answer or fallback")
+        desktop.wait_for("the start-up request's exchange to end", exchange.ended,
+                         limit=limits.exchange_deadline_s + FALLBACK_MARGIN_S)
+        if fallback:
+            run.wait_for_message(INFO_FAILED)
+        statuses = len(run.requests("GET_CLIENT_STATUS_CMD"))
+        desktop.wait_for("a status tick's answer past it", lambda: len(
+            run.requests("GET_CLIENT_STATUS_CMD")) >= statuses + TICKS_PAST_THE_END,
+            limit=desktop.WAIT_LIMIT_S + TICKS_PAST_THE_END * limits.status_poll_period_s)
         settle(window, "the main screen still", is_main, still=False)
+
+        step("the folders of the initial load")
+        shot = open_configuration(window)
+        expected = ONE_FOLDER if first else SEVERAL_FOLDERS
+        check(upload_row(shot) == expected,
+              f"the upload card shows {upload_row(shot)}, where the start-up answer has "
+              f"{ONE_FOLDER} and the status ticks {SEVERAL_FOLDERS}; expected {expected}")
+
         status = run.quit_through_tray(host)
         messages = [m for m in run.messages() if m != INFO_FAILED]
         check_ordinary_end(run, status, messages=messages)
         failures = run.messages().count(INFO_FAILED)
-        check(failures == fallbacks, f"{failures} client information failures logged")
+        check(failures == int(fallback), f"{failures} client information failures logged")
     finally:
         run.close()
 
 
-def arrived_after(run, name):
-    """Waits for the first request of name to reach the engine; returns a
-    moment before it came: the last look that did not find it, or the
-    launch."""
-    looked = run.launched
-    while True:
-        now = time.monotonic()
-        if run.requests(name):
-            return looked
-        check(now - run.launched < desktop.WAIT_LIMIT_S, f"no {name} request")
-        looked = now
-        time.sleep(desktop.POLL_S)
+class Exchange:
+    """The exchange of the first request of name with the engine, from the
+    application's side: its connection to the engine's port, open from the
+    request until the application has read the answer or given up."""
+
+    def __init__(self, run, name):
+        self.pid = run.process.pid
+        self.port = run.args.limits.engine_port
+        desktop.wait_for(f"a {name} request", lambda: run.requests(name))
+        # Only the start-up request's is open then: the probes are over, and
+        # the first status tick comes a whole period later.
+        self.sockets = self.connected()
+
+    def connected(self):
+        """The sockets (their inodes) that connect the application to the
+        engine's port now, read from /proc."""
+        with open(f"/proc/{self.pid}/net/tcp") as table:
+            rows = [line.split() for line in table][1:]
+        owned = set()
+        for fd in os.listdir(f"/proc/{self.pid}/fd"):
+            try:
+                owned.add(os.readlink(f"/proc/{self.pid}/fd/{fd}"))
+            except FileNotFoundError:
+                pass  # closed since the listing
+        # Columns: number, local address, remote address, state, ..., inode.
+        return {row[9] for row in rows if int(row[2].rsplit(":", 1)[1], 16) == self.port
+                and f"socket:[{row[9]}]" in owned}
+
+    def open(self):
+        return bool(self.sockets & self.connected())
+
+    def ended(self):
+        return not self.open()
 
 
-def area_pixels(shot, area):
-    """The bytes of area (x, y, width, height) of shot, row after row."""
-    width, _, rgb = shot
-    x, y, w, h = area
-    return b"".join(rgb[((y + row) * width + x) * 3:((y + row) * width + x + w) * 3] for row in range(h))
+def menu_lines(shot):
+    """How many of the user menu's lines show where the open list has them."""
+    x, width = MENU_LINE_SPAN
+    # A line tops each entry; the frame's edge ends the last one.
+    rows = [MENU_TOP + entry * MENU_ENTRY_HEIGHT for entry in range(MENU_ENTRIES)]
+    rows.append(MENU_TOP + MENU_ENTRIES * MENU_ENTRY_HEIGHT - 1)
+    return sum(1 for y in rows if desktop.count_colour(shot, (x, y, width, 1), MENU_LINE_RGB,
+                                                       SOLID) >= MENU_LINE_PIXELS)
 
 
-def click_until_changed(window, point, what, area):
-    """Clicks point until area changes. The screen that slides in drops every
-    press until it stands (the stack is busy), and its last pixel of travel
-    is recognised before its slide ends: a dropped click is repeated."""
-    before = area_pixels(desktop.grab(window), area)
-    desktop.repeat_until(what, lambda: click(window, point),
-                         lambda: area_pixels(desktop.grab(window), area) != before)
+def menu_shown(shot):
+    return menu_lines(shot) == MENU_ENTRIES + 1
+
+
+def choose_in_user_menu(window, entry, name, took):
+    """Chooses the entry named name of the user menu until took() holds,
+    under one deadline: the chevron clicked, then a wait for the list's
+    entries; the entry clicked, then a wait for the list to close and for
+    took(). A step whose outcome does not show in time is taken again: the
+    chevron is clicked again only while no list shows (a click on it
+    closes an open list), the entry only while the list still shows."""
+    action = desktop.Action(f'choosing "{name}" in the user menu')
+    shown = looks(window, menu_shown)
+    while not took():
+        action.step("the user menu's entries shown",
+                    lambda: shown() or desktop.click_in(window, USER_MENU), shown,
+                    lambda: f"{menu_lines(desktop.grab(window))} of the list's "
+                            f"{MENU_ENTRIES + 1} lines")
+        action.step(f'"{name}" taken', lambda: shown() and desktop.click_in(window, entry),
+                    lambda: took() or not shown(), lambda: "the list still open")
+        action.within(f'"{name}" to take effect', took)
+
+
+def open_configuration(window):
+    """Opens the configuration screen from the main screen's user menu and
+    returns its picture once it stands still."""
+    choose_in_user_menu(window, CONFIG_ENTRY, "Configurações", looks(window, is_config))
+    return settle(window, "the configuration screen", is_config)
+
+
+def upload_row(shot):
+    """What the configuration screen's upload card shows in its folder row:
+    NO_FOLDER, ONE_FOLDER or SEVERAL_FOLDERS, or None for a row with none of
+    them."""
+    if colour(shot, UPLOAD_ROW_AREA, BUTTON_RGB) >= BUTTON_PIXELS:
+        return NO_FOLDER
+    _, _, w, h = UPLOAD_ROW_AREA
+    if w * h - desktop.count_colour(shot, UPLOAD_ROW_AREA, CARD_RGB, 2) < PATH_PIXELS:
+        return None
+    return ONE_FOLDER if colour(shot, UPLOAD_ROW_AREA, LINK_RGB) >= LINK_PIXELS else SEVERAL_FOLDERS
 
 
 def case_huge_path(args, host):
@@ -671,12 +754,9 @@ def case_huge_path(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         settle(window, "the main screen", is_main, still=False)
-        click_until_changed(window, USER_MENU, "the user menu", MENU_LIST_AREA)
-        click(window, CONFIG_ENTRY)
-        shot = settle(window, "the configuration screen", is_config)
-        _, _, w, h = UPLOAD_ROW_AREA
-        glyphs = w * h - desktop.count_colour(shot, UPLOAD_ROW_AREA, CARD_RGB, 2)
-        check(glyphs >= PATH_PIXELS, f"the upload folder row drew {glyphs} pixels of a path")
+        shot = open_configuration(window)
+        check(upload_row(shot) == ONE_FOLDER,
+              f"the upload folder row shows {upload_row(shot)}, not the one path")
 
         desktop.close_window(window)
         desktop.wait_for("the window to hide", lambda: not window_of(run.process.pid))
@@ -690,17 +770,6 @@ def case_huge_path(args, host):
         run.close()
 
 
-def modal_buttons(window):
-    """Waits for a modal over the window; the points of its secondary and
-    primary buttons."""
-    shot = settle(window, "a modal", lambda shot: not card_background(shot, UPLOAD_CARD)
-                  and desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID, 2), still=False)
-    points = desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID)
-    xs, ys = [x for x, _ in points], [y for _, y in points]
-    row = (min(ys) + max(ys)) // 2
-    return (SECONDARY_BUTTON_X, row), ((min(xs) + max(xs)) // 2, row)
-
-
 def case_logout_refused(args, host):
     """A logged-in user with two upload folders confirms "Sair" in the user
     menu's logout question and the engine refuses: the question stays open,
@@ -712,31 +781,29 @@ def case_logout_refused(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         settle(window, "the main screen", is_main, still=False)
-        click_until_changed(window, USER_MENU, "the user menu", MENU_LIST_AREA)
-        click(window, LOGOUT_ENTRY)
+        choose_in_user_menu(window, LOGOUT_ENTRY, "Sair", looks(window, modal_shown))
         confirm, _ = modal_buttons(window)
-        click(window, confirm)
+        click(window, confirm, '"Sim, desejo" taken', lambda: run.requests("LOGOUT_CMD"),
+              lambda: "no LOGOUT_CMD at the engine")
         # The refusal is in once a status tick asks for the account after it.
         def account_asked_after_logout():
             names = run.request_names()
-            return "LOGOUT_CMD" in names and "GET_CLIENT_INFO_CMD" in names[
-                names.index("LOGOUT_CMD"):]
+            return "GET_CLIENT_INFO_CMD" in names[names.index("LOGOUT_CMD"):]
         desktop.wait_for("a status tick after the logout", account_asked_after_logout,
                          limit=desktop.WAIT_LIMIT_S + args.limits.status_poll_period_s)
         _, keep = modal_buttons(window)
-        click(window, keep)
-        shot = settle(window, "the question closed",
-                      lambda shot: card_background(shot, DOWNLOAD_CARD), still=False)
+        click(window, keep, '"Não" taken', looks(window, modal_closed),
+              lambda: "the question still open")
+        shot = settle(window, "the question closed", modal_closed, still=False)
         check(card_background(shot, UPLOAD_CARD),
               "the main screen's upload card says the module is not configured")
+        check(len(run.requests("LOGOUT_CMD")) == 1,
+              f"one logout sent, found {run.requests('LOGOUT_CMD')}")
 
-        click_until_changed(window, USER_MENU, "the user menu", MENU_LIST_AREA)
-        click(window, CONFIG_ENTRY)
-        shot = settle(window, "the configuration screen", is_config)
-        _, _, w, h = UPLOAD_ROW_AREA
-        glyphs = w * h - desktop.count_colour(shot, UPLOAD_ROW_AREA, CARD_RGB, 2)
-        check(colour(shot, UPLOAD_ROW_AREA, BUTTON_RGB) < BUTTON_PIXELS and glyphs >= PATH_PIXELS,
-              "the configuration screen offers to choose an upload folder instead of the two")
+        shot = open_configuration(window)
+        check(upload_row(shot) == SEVERAL_FOLDERS,
+              f"the configuration screen's upload card shows {upload_row(shot)}, not the two "
+              f"folders")
         check(colour(shot, RETURN_AREA, RETURN_RGB) >= RETURN_PIXELS,
               'the configuration screen lacks "Voltar"')
 

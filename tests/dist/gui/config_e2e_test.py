@@ -23,10 +23,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from e2e import (BUTTON_RGB, BUTTON_Y, DOWNLOAD_CARD, HEADER, LOGO_RGB,  # noqa: E402
+from e2e import (BUTTON_Y, DOWNLOAD_CARD, HEADER, LOGO_RGB, SOLID,  # noqa: E402
                  HEADER_LOGO_PIXELS, UPLOAD_CARD, Run, card_background, check, click, colour,
-                 is_config, is_main, log_in, parse_run_arguments, run_beside_tray, settle,
-                 wait_for_screen, window_of)
+                 is_config, is_main, log_in, looks, modal_buttons, modal_closed,
+                 parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
 
 UPLOAD_FOLDER = "Notas fiscais"
 DOWNLOAD_FOLDER = "Documentos baixados"
@@ -57,10 +57,6 @@ SAVE = (638 - 30, BUTTON_Y)
 SAVE_AREA = (638 - 50, BUTTON_Y - 8, 50, 16)
 SAVE_ENABLED_RGB = (0x47, 0xC6, 0x61)
 SAVE_DISABLED_RGB = (0xD0, 0xD0, 0xD0)
-# The primary button of a modal: the same blue, in the window's middle.
-MODAL_AREA = (100, 60, 470, 424)
-# A button's fill is one colour; text and edges blend into others.
-SOLID = 4
 # Fechar, an inline button in the bottom left corner.
 CLOSE = (32 + 20, BUTTON_Y)
 
@@ -86,28 +82,20 @@ def screenshot(window, directory, name):
     subprocess.run(["import", "-window", window, os.path.join(directory, name)], check=True)
 
 
-def wait_for_request(run, name):
-    return desktop.wait_for(name, lambda: run.requests(name))[-1]
-
-
 def choose(run, window, card, chooser, folder, kind):
     """Opens a card's chooser, chooses folder and checks what the engine is
     asked to validate."""
-    click(window, card_row(card))
-    desktop.choose_folder(run.process.pid, chooser, folder)
-    request = wait_for_request(run, f"VALIDATE_{kind}_FOLDER_CMD")
+    pid = run.process.pid
+    name = f"VALIDATE_{kind}_FOLDER_CMD"
+    before = len(run.requests(name))
+    click(window, card_row(card), f'the chooser "{chooser}" opened',
+          lambda: desktop.window_titled(pid, chooser))
+    desktop.choose_folder(pid, chooser, folder, lambda: run.requests(name)[before:],
+                          lambda: f"no {name} at the engine")
+    request = run.requests(name)[before:]
     # The chooser's address less "file://": the absolute path chosen.
-    check(request.get("Path") == folder,
+    check([sent.get("Path") for sent in request] == [folder],
           f"{kind.lower()} folder sent for validation: {request}")
-
-
-def confirm_modal(window):
-    """Clicks the primary button of the modal that veils the window."""
-    shot = settle(window, "a modal", lambda s: not card_background(s, UPLOAD_CARD)
-                  and desktop.colour_points(s, MODAL_AREA, BUTTON_RGB, SOLID, 2))
-    points = desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID)
-    xs, ys = [x for x, _ in points], [y for _, y in points]
-    click(window, ((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2))
 
 
 def first_configuration(args, host, home):
@@ -116,7 +104,7 @@ def first_configuration(args, host, home):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         wait_for_screen(window, "login")
-        log_in(window, EMAIL, "s3nh@")
+        log_in(run, window, EMAIL, "s3nh@")
 
         # Nothing configured: the login ends on the configuration screen,
         # "Salvar" disabled until something is chosen.
@@ -129,22 +117,23 @@ def first_configuration(args, host, home):
 
         # The upload card's gear opens the folder list; "Fechar" without a
         # change goes straight back, to the choice not saved yet.
-        click(window, gear(UPLOAD_CARD))
+        click(window, gear(UPLOAD_CARD), "the upload folder list opened",
+              looks(window, is_manage_upload))
         settle(window, "the upload folder list", is_manage_upload)
         screenshot(window, args.artifacts, "manage-upload.png")
-        click(window, CLOSE)
+        click(window, CLOSE, '"Fechar" taken', looks(window, with_unsaved_choice))
         settle(window, "the configuration screen with the choice", with_unsaved_choice)
 
         choose(run, window, DOWNLOAD_CARD, DOWNLOAD_CHOOSER, download, "DOWNLOAD")
         # An accepted download folder opens the web download settings;
         # "Continuar assim" keeps them.
-        confirm_modal(window)
+        _, keep = modal_buttons(window)
+        click(window, keep, '"Continuar assim" taken', looks(window, modal_closed))
         settle(window, "both folders chosen", with_unsaved_choice)
         screenshot(window, args.artifacts, "config-chosen.png")
         check(not run.requests("SAVE_CONFIGS_CMD"), "saved before \"Salvar\"")
 
-        click(window, SAVE)
-        saved = wait_for_request(run, "SAVE_CONFIGS_CMD")
+        saved = click(window, SAVE, '"Salvar" taken', lambda: run.requests("SAVE_CONFIGS_CMD"))[0]
         expected = {"Name": "SAVE_CONFIGS_CMD",
                     "UploadFolders": [upload], "DownloadFolder": download}
         check(list(saved.items()) == list(expected.items()),

@@ -13,15 +13,18 @@ import time
 # healthy run needs, it only keeps a broken run from hanging.
 WAIT_LIMIT_S = 30.0
 POLL_S = 0.05
-# A click that came before its target could take it is repeated after this.
-MENU_RETRY_S = 1.0
+# How long a step whose repetition does no harm (a click that focuses a
+# field, text typed over a selection, a keyboard search) is awaited before
+# it is done again: a click that came before its target could take it is
+# repeated.
+QUICK_RETRY_S = 1.0
 # The application's tray menu, top to bottom.
 TRAY_MENU = ("Abrir", "Sair")
-# How long a step of choosing in the tray menu (the menu to show, the entry
-# to be taken, the choice to take effect) is awaited before the step is done
-# again. Far above what a loaded desktop needs: a right-click on the icon
-# while the menu it opened is on its way closes that menu again.
-TRAY_STEP_PATIENCE_S = 10.0
+# How long a step whose repetition could undo it or do it twice (a click
+# that opens a menu, one that sends a request) is awaited before it is
+# done again. Far above what a loaded desktop needs: a right-click on the
+# tray icon while the menu it opened is on its way closes that menu again.
+STEP_PATIENCE_S = 10.0
 POPUP_MENU_TYPE = "_NET_WM_WINDOW_TYPE_POPUP_MENU"
 # What a balloon notification of Qt's own declares itself.
 TOOLTIP_TYPE = "_NET_WM_WINDOW_TYPE_TOOLTIP"
@@ -41,6 +44,15 @@ LIST_SHARE = 0.6
 # pixel across and down); text never is.
 SELECTION_PIXELS = 250
 SELECTION_STEP = 2
+# The share of a chooser's height, from its bottom edge, that holds its
+# name field and buttons, and nothing of its folder list.
+BOTTOM_SHARE = 0.25
+# The focus frame of a line edit of Qt's own widgets (Fusion style): the
+# focused name field has far more of it than the chooser's bottom has
+# otherwise (the default button's frame).
+NAME_FIELD_FOCUS_RGB = (0x26, 0x70, 0x9E)
+FOCUS_TOLERANCE = 6
+NAME_FIELD_FOCUS_PIXELS = 600
 
 
 def within(limit, predicate):
@@ -61,13 +73,52 @@ def wait_for(what, predicate, limit=WAIT_LIMIT_S):
     return value
 
 
-def repeat_until(what, action, predicate):
-    """Does action until predicate holds within MENU_RETRY_S of it: a click
-    that came before its target could take it is repeated."""
-    def done():
-        action()
-        return within(MENU_RETRY_S, predicate)
-    return wait_for(what, done)
+class Action:
+    """One action of the user under one deadline. Each of its steps acts,
+    then looks for its effect, and is done again, alone, when the effect
+    has not shown within its patience; a step that has not taken by the
+    deadline ends the action with a TimeoutError that names the action, the
+    step and what was seen instead."""
+
+    def __init__(self, name, limit=WAIT_LIMIT_S):
+        self.name = name
+        self.deadline = time.monotonic() + limit
+        # A step that was awaited without a failure and has not taken yet.
+        self.unfinished = None
+
+    def step(self, what, act, took, seen=None, patience=STEP_PATIENCE_S):
+        """Does act, then waits up to patience for took(); again until it
+        holds. Returns took's value; seen() says what there is instead."""
+        while True:
+            left = self.left(what, seen)
+            act()
+            value = within(min(patience, left), took)
+            if value:
+                self.unfinished = None
+                return value
+            self.unfinished = (what, seen)
+
+    def wait(self, what, took, seen=None):
+        """took's first true value within the deadline."""
+        return self.step(what, lambda: None, took, seen, patience=WAIT_LIMIT_S)
+
+    def within(self, what, took, seen=None, patience=STEP_PATIENCE_S):
+        """took's first true value within patience, else None; the deadline
+        is not passed then, and a later step that finds it passed names
+        this one."""
+        value = within(min(patience, self.left(what, seen)), took)
+        self.unfinished = None if value else (what, seen)
+        return value
+
+    def left(self, what, seen):
+        """The time left to the deadline; a TimeoutError once it has
+        passed, naming what, or the step awaited last that did not take."""
+        left = self.deadline - time.monotonic()
+        if left > 0:
+            return left
+        what, seen = self.unfinished or (what, seen)
+        instead = f"; seen instead: {seen()}" if seen else ""
+        raise TimeoutError(f"{self.name}: did not take: {what}{instead}")
 
 
 def xdotool(*args):
@@ -114,30 +165,17 @@ class TrayHost:
         def menu_now():
             return window_of_type(application_pid, POPUP_MENU_TYPE)
 
-        deadline = time.monotonic() + limit
-        awaited = "the tray icon"
+        def click_on_entry():
+            menu = menu_now()
+            if menu:
+                click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
+
+        action = Action(f'choosing "{entry}" in the tray menu', limit)
         while not chosen():
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError(f'timed out choosing "{entry}" in the tray menu, '
-                                   f'waiting for {awaited}')
-            patience = min(TRAY_STEP_PATIENCE_S, left)
-            icon = self.icon_of(application_pid)
-            if icon is None:
-                time.sleep(POLL_S)
-                continue
-            awaited = "the tray menu"
-            if not menu_now():
-                click_centre(icon, "3")
-            menu = within(patience, menu_now)
-            if menu is None:
-                continue
-            awaited = f'"{entry}" to be taken'
-            click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
-            if within(patience, lambda: chosen() or not menu_now()) is None:
-                continue
-            awaited = f'"{entry}" to take effect'
-            within(patience, chosen)
+            icon = action.wait("the tray icon", lambda: self.icon_of(application_pid))
+            action.step("the tray menu", lambda: menu_now() or click_centre(icon, "3"), menu_now)
+            action.step(f'"{entry}" taken', click_on_entry, lambda: chosen() or not menu_now())
+            action.within(f'"{entry}" to take effect', chosen)
 
 
 def window_of_type(pid, window_type):
@@ -155,6 +193,11 @@ def window_types(window):
                             capture_output=True, text=True)
     _, _, types = result.stdout.partition("=")
     return {name.strip() for name in types.split(",")}
+
+
+def click_in(window, point):
+    """One click of the left button at point (x, y) of the window."""
+    xdotool("mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1")
 
 
 def click_centre(window, button):
@@ -226,44 +269,122 @@ def window_titled(pid, title):
     return found[0] if found else None
 
 
-def choose_folder(pid, title, path):
+def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S):
     """Chooses the folder at the absolute path in the folder chooser titled
-    title, and waits for the chooser to close.
+    title until chosen() holds (the application has the choice; seen() says
+    what it has instead), all within limit.
 
     Without a platform theme the application's chooser is Qt's own file
     dialog. It reports as chosen the folder it is showing, not one selected
     or typed in its name field; and the folder it opens in depends on what
     the process did before (on its first showing it ignores the folder it
     was asked to open in). So the chooser is walked as a keyboard user would:
-    in its folder list (before the name field in the focus chain), Backspace
-    up to the top, then from the root each folder of the path found by a
-    keyboard search and entered with Return; last, the dialog accepted with
-    the name field empty. A name is searched by its first word (a blank
-    would select the row in Qt's views), which must be unique beside it."""
-    dialog = wait_for(f'the folder chooser "{title}"', lambda: window_titled(pid, title))
-    xdotool("windowfocus", "--sync", dialog)
-    xdotool("key", "shift+Tab", *(["BackSpace"] * CHOOSER_MAX_DEPTH))
-    for name in ["/"] + path.strip("/").split("/"):
-        def found():
-            xdotool("type", name.split(" ")[0])
-            try:
-                return wait_for(f'"{name}" selected', lambda: list_selection(dialog),
-                                limit=CHOOSER_SEARCH_RETRY_S)
-            except TimeoutError:
-                return False
-        wait_for(f'"{name}" in the list of the folder chooser "{title}"', found)
-        xdotool("key", "Return")
-        wait_for(f'"{name}" entered', lambda: not list_selection(dialog))
-    xdotool("key", "Tab", "Return")
-    wait_for(f'the folder chooser "{title}" to close', lambda: not window_titled(pid, title))
+    from its name field, where it opens, shift+Tab into its folder list,
+    Backspace up to the top, then from the root each folder of the path
+    found by a keyboard search (the name field then shows it) and entered
+    with Return; last, Tab back to the name field, empty again, and Return
+    accepts the folder shown. A name is searched by its first word (a blank
+    would select the row in Qt's views), which must be unique beside it.
+    Each step is checked on the chooser's pixels and done again only when
+    it did not take."""
+    action = Action(f'choosing "{path}" in the folder chooser "{title}"', limit)
+    dialog = action.wait("the folder chooser shown", lambda: window_titled(pid, title))
+
+    def focused_window():
+        return (xdotool("getwindowfocus") or [None])[0]
+
+    action.step("the folder chooser focused", lambda: xdotool("windowfocus", "--sync", dialog),
+                lambda: focused_window() == dialog,
+                lambda: f"the keyboard focus in window {focused_window()}", QUICK_RETRY_S)
+    name_field = NameField(dialog)
+    action.wait("the name field focused", name_field.focused, name_field.describe)
+    action.step("the folder list focused", lambda: xdotool("key", "shift+Tab"),
+                name_field.unfocused, name_field.describe)
+    for index, name in enumerate(["/"] + path.strip("/").split("/")):
+        # Until the first search selects the root, the list may not be at the top yet.
+        up = ["key", *(["BackSpace"] * CHOOSER_MAX_DEPTH)] if index == 0 else None
+        word = name.split(" ")[0]
+
+        def search():
+            if up:
+                xdotool(*up)
+            xdotool("type", word)
+        action.step(f'"{name}" selected in the folder list', search,
+                    lambda: list_selection(dialog), lambda: "no row selected",
+                    CHOOSER_SEARCH_RETRY_S)
+        before = folder_list(dialog)
+        action.step(f'"{name}" entered', lambda: xdotool("key", "Return"),
+                    lambda: folder_list(dialog) not in (before, None)
+                    and list_selection(dialog) is False,
+                    lambda: "the list as it was, or a row still selected")
+    action.step("the name field focused again",
+                lambda: name_field.focused() or xdotool("key", "Tab"),
+                name_field.focused, name_field.describe)
+    action.step("the folder chooser accepted", lambda: xdotool("key", "Return"),
+                lambda: not window_titled(pid, title), lambda: "the chooser still open")
+    action.wait("the chosen folder taken", chosen, seen)
+
+
+class NameField:
+    """Whether the chooser's name field, along its bottom, has the keyboard
+    focus: its frame takes the focus colour of Qt's own widgets then (the
+    default button keeps a little of it all the time)."""
+
+    def __init__(self, dialog):
+        self.dialog = dialog
+        self.pixels = None
+
+    def focused(self):
+        return self.look() >= NAME_FIELD_FOCUS_PIXELS
+
+    def unfocused(self):
+        return 0 <= self.look() < NAME_FIELD_FOCUS_PIXELS
+
+    def look(self):
+        shot = try_grab(self.dialog)
+        if shot is None:
+            self.pixels = -1
+        else:
+            width, height, _ = shot
+            top = int(height * (1 - BOTTOM_SHARE))
+            self.pixels = count_colour(shot, (0, top, width, height - top), NAME_FIELD_FOCUS_RGB,
+                                       FOCUS_TOLERANCE)
+        return self.pixels
+
+    def describe(self):
+        if self.pixels is None or self.pixels < 0:
+            return "no picture of the chooser"
+        return f"{self.pixels} pixels of the focus colour along the bottom"
 
 
 def list_selection(dialog):
-    """True when a row of the chooser's folder list is selected."""
-    width, height, rgb = grab(dialog)
+    """Whether a row of the chooser's folder list is selected; None when the
+    chooser is gone."""
+    shot = try_grab(dialog)
+    if shot is None:
+        return None
+    width, height, _ = shot
     left = int(width * (1 - LIST_SHARE))
-    return count_colour((width, height, rgb), (left, 0, width - left, height),
+    return count_colour(shot, (left, 0, width - left, height),
                         SELECTION_RGB, 0, SELECTION_STEP) >= SELECTION_PIXELS
+
+
+def folder_list(dialog):
+    """The pixels of the chooser's folder list and its path above it, or
+    None when the chooser is gone."""
+    shot = try_grab(dialog)
+    if shot is None:
+        return None
+    width, height, rgb = shot
+    return rgb[:int(height * (1 - BOTTOM_SHARE)) * width * 3]
+
+
+def try_grab(window):
+    """grab(window), or None when the window is gone."""
+    try:
+        return grab(window)
+    except subprocess.CalledProcessError:
+        return None
 
 
 def grab(window):

@@ -103,6 +103,7 @@ class Limits:
         self.probes_before_giving_up = values["probes_before_giving_up"]
         self.status_poll_period_s = values["status_poll_period_ms"] / 1000
         self.max_reply_line_bytes = values["max_reply_line_bytes"]
+        self.engine_port = values["engine_port"]
 
     @property
     def probe_budget_s(self):
@@ -326,6 +327,32 @@ PASSWORD_FIELD = (335, FORM_TOP + INPUT_HEIGHT + 16 + 22 + 4 + 16)
 # "Esqueceu a senha?", at the left of the form (300 wide, centred) in the row
 # 16 under the password input, centred on the 32-high button beside it.
 FORGOT_PASSWORD_LINK = ((670 - 300) // 2 + 30, FORM_TOP + 2 * INPUT_HEIGHT + 16 + 16 + 32 // 2)
+# The alert of a failed login takes 40 above the form and a gap of 16.
+ALERT_SHIFT = 40 + 16
+# A field of the form is as wide as the form, 32 high; its frame takes the
+# focus colour while it has the keyboard focus.
+FIELD_SIZE = (300, 32)
+FOCUS_RGB = (0x3C, 0xA9, 0xE1)
+# Of the 292 pixels of the frame's top edge between its rounded corners.
+FOCUS_PIXELS = 250
+# What a field shows is told by its ink, the pixels at least this dark (the
+# text is grey 0x73, its edges lighter; the placeholder is grey 0xB3); the
+# ink of a column taller than a bullet is the cursor's in a password field.
+INK_LEVEL = 140
+BULLET_HEIGHT = 8
+# The width of a typed text, per character, at the fields' 14 px: about 8,
+# so that an empty field, a text half lost or one typed twice over all fall
+# outside.
+TEXT_ADVANCE_PX = (5, 10)
+# "Entrar": 32 high at the right of the form, in the row of "Esqueceu a
+# senha?"; its fill is green while it is enabled, grey otherwise.
+LOGIN_BUTTON_AREA = ((670 + 300) // 2 - 70, FORGOT_PASSWORD_LINK[1] - 8, 64, 16)
+LOGIN_ENABLED_RGB = (0x47, 0xC6, 0x61)
+LOGIN_ENABLED_PIXELS = 500
+# A button's fill is one colour; text and edges blend into others.
+SOLID = 4
+# Text typed into a field is typed again over itself after this.
+TYPING_RETRY_S = 3.0
 
 # The configuration and main screens: the content stands 32 inside the
 # window (40 at the bottom); the header is 24 high; the title 52 below it,
@@ -412,21 +439,181 @@ def settle(window, what, predicate, still=True):
     return desktop.wait_for(what, settled)
 
 
-def click(window, point):
-    desktop.xdotool("mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1")
+# A modal: 418 wide, centred, its content 16 inside; its primary button
+# filled with the window's blue at the right, the secondary one at the
+# left, in the same row. It veils the window around it.
+MODAL_AREA = ((670 - 418) // 2, 60, 418, 424)
+SECONDARY_BUTTON_X = (670 - 418) // 2 + 16 + 40
 
 
-def type_into(window, point, text):
-    click(window, point)
-    desktop.xdotool("type", "--delay", "20", text)
+def modal_shown(shot):
+    return (not card_background(shot, DOWNLOAD_CARD)
+            and desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID, 2))
 
 
-def log_in(window, email, password):
-    """Types the credentials into the login screen's form and sends it."""
-    desktop.xdotool("windowfocus", "--sync", window)
-    type_into(window, EMAIL_FIELD, email)
-    type_into(window, PASSWORD_FIELD, password)
-    desktop.xdotool("key", "Return")
+def modal_closed(shot):
+    return card_background(shot, DOWNLOAD_CARD)
+
+
+def modal_buttons(window):
+    """Waits for a modal over the window; the points of its secondary and
+    primary buttons."""
+    shot = settle(window, "a modal", modal_shown, still=False)
+    points = desktop.colour_points(shot, MODAL_AREA, BUTTON_RGB, SOLID)
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    row = (min(ys) + max(ys)) // 2
+    return (SECONDARY_BUTTON_X, row), ((min(xs) + max(xs)) // 2, row)
+
+
+def click(window, point, what, took, seen=None, patience=desktop.STEP_PATIENCE_S, action=None):
+    """Clicks point of the window until took() holds (seen() says what
+    there is instead), as a step of action or as an action of its own: a
+    click that came before its target could take it is repeated, once
+    patience has passed."""
+    action = action or desktop.Action(f"a click at {point}")
+    return action.step(what, lambda: desktop.click_in(window, point), took, seen, patience)
+
+
+def looks(window, predicate):
+    """A look for took: whether predicate holds for a picture of the window."""
+    return lambda: predicate(desktop.grab(window))
+
+
+class Field:
+    """A field of the login form, by the centre the layout gives it: whether
+    it has the keyboard focus and what it shows, read from its pixels. A
+    secret field shows a bullet for each character."""
+
+    def __init__(self, name, centre, secret=False):
+        self.name = name
+        self.secret = secret
+        width, height = FIELD_SIZE
+        self.centre = centre
+        self.frame = (centre[0] - width // 2, centre[1] - height // 2, width, height)
+
+    def focused(self, shot):
+        x, y, width, _ = self.frame
+        return colour(shot, (x + 4, y, width - 8, 1), FOCUS_RGB, SOLID) >= FOCUS_PIXELS
+
+    def ink_runs(self, shot):
+        """The runs of adjacent columns inside the frame that hold ink, each
+        as (first column, last column, height of its ink); in a secret field
+        without the cursor's columns."""
+        x0, y0, width, height = self.frame
+        runs = []
+        for x, rows in self.ink_columns(shot, (x0 + 1, y0 + 1, width - 2, height - 2)):
+            tall = max(rows) - min(rows) + 1
+            if self.secret and tall > BULLET_HEIGHT:
+                continue
+            if runs and runs[-1][1] == x - 1:
+                first, _, run_tall = runs[-1]
+                runs[-1] = (first, x, max(run_tall, tall))
+            else:
+                runs.append((x, x, tall))
+        return runs
+
+    @staticmethod
+    def ink_columns(shot, area):
+        width, _, rgb = shot
+        x0, y0, w, h = area
+        for x in range(x0, x0 + w):
+            rows = [y for y in range(y0, y0 + h)
+                    if max(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) <= INK_LEVEL]
+            if rows:
+                yield x, rows
+
+    def shows(self, shot, text):
+        """Whether the field shows text: as many bullets as it has
+        characters, or ink as wide as its characters take."""
+        runs = self.ink_runs(shot)
+        if self.secret:
+            return len(runs) == len(text)
+        least, most = (advance * len(text.strip()) for advance in TEXT_ADVANCE_PX)
+        return bool(runs) and least <= runs[-1][1] - runs[0][0] + 1 <= most
+
+    def describe(self, shot, text):
+        runs = self.ink_runs(shot)
+        focus = "focused" if self.focused(shot) else "not focused"
+        if self.secret:
+            return f"{self.name} {focus}, showing {len(runs)} of {len(text)} bullets"
+        if not runs:
+            return f"{self.name} {focus}, empty"
+        least, most = (advance * len(text.strip()) for advance in TEXT_ADVANCE_PX)
+        return (f"{self.name} {focus}, showing text {runs[-1][1] - runs[0][0] + 1} px wide "
+                f"where {text!r} takes {least} to {most}")
+
+
+class LoginForm:
+    """The login screen's form where the layout puts it: below the alert of
+    a failed login with below_alert."""
+
+    def __init__(self, window, below_alert=False):
+        shift = ALERT_SHIFT if below_alert else 0
+        self.window = window
+        self.email = Field("the e-mail field", (EMAIL_FIELD[0], EMAIL_FIELD[1] + shift))
+        self.password = Field("the password field", (PASSWORD_FIELD[0], PASSWORD_FIELD[1] + shift),
+                              secret=True)
+        x, y, w, h = LOGIN_BUTTON_AREA
+        self.button = (x, y + shift, w, h)
+
+    def shot(self):
+        return desktop.grab(self.window)
+
+    def focus(self, action, field):
+        """Clicks field until it has the keyboard focus."""
+        click(self.window, field.centre, f"{field.name} focused",
+              lambda: field.focused(self.shot()),
+              lambda: f"{field.name} without the keyboard focus", desktop.QUICK_RETRY_S, action)
+
+    def type_into(self, action, field, text):
+        """Types text into field until it shows it: the field clicked until
+        it has the focus, then its text selected and typed over."""
+        self.focus(action, field)
+
+        def retype():
+            # Keys are typed only into the field that has the focus.
+            if field.focused(self.shot()):
+                desktop.xdotool("key", "ctrl+a")
+                desktop.xdotool("type", "--delay", "20", text)
+            else:
+                desktop.click_in(self.window, field.centre)
+        action.step(f"{field.name} showing the text", retype,
+                    lambda: field.shows(self.shot(), text),
+                    lambda: field.describe(self.shot(), text), TYPING_RETRY_S)
+
+    def send(self, action, run, email):
+        """Once "Entrar" is enabled, Return in the focused field until the
+        engine has received a login; checks that it names email."""
+        action.wait('"Entrar" enabled',
+                    lambda: colour(self.shot(), self.button, LOGIN_ENABLED_RGB, SOLID)
+                    >= LOGIN_ENABLED_PIXELS, lambda: '"Entrar" disabled')
+        before = len(run.requests("AUTHENTICATE_CMD"))
+        sent = action.step("the login sent", lambda: desktop.xdotool("key", "Return"),
+                           lambda: run.requests("AUTHENTICATE_CMD")[before:],
+                           lambda: "no AUTHENTICATE_CMD at the engine")
+        check(sent[0].get("Email") == email,
+              f"the login sent {sent[0]}, expected the e-mail {email!r}")
+
+
+def log_in(run, window, email, password):
+    """Types the credentials into the login screen's form, each until its
+    field shows it, and sends the form with Return once "Entrar" is
+    enabled; checks that the engine received the login with the e-mail
+    trimmed."""
+    action = desktop.Action("logging in")
+    form = LoginForm(window)
+    action.step("the window focused", lambda: desktop.xdotool("windowfocus", "--sync", window),
+                lambda: (desktop.xdotool("getwindowfocus") or [None])[0] == window,
+                patience=desktop.QUICK_RETRY_S)
+    form.type_into(action, form.email, email)
+    form.type_into(action, form.password, password)
+    # Text meant for one field that went into the other shows here.
+    action.wait("both fields showing their text",
+                lambda: (shot := form.shot()) and form.email.shows(shot, email)
+                and form.password.shows(shot, password),
+                lambda: f"{form.email.describe(form.shot(), email)}; "
+                        f"{form.password.describe(form.shot(), password)}")
+    form.send(action, run, email.strip())
 
 
 # Running a case.

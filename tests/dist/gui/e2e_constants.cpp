@@ -18,6 +18,7 @@ int main()
             {"probes_before_giving_up", service::toleratedProbeFailures + 1},
             {"status_poll_period_ms", gui::statusPollPeriod.count()},
             {"max_reply_line_bytes", client::maxReplyLineBytes},
+            {"engine_port", client::enginePort},
     };
     std::cout << limits.dump() << '\n';
     return 0;

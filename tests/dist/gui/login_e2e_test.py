@@ -18,15 +18,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from e2e import (FORM_TOP, LOG, PASSWORD_FIELD, Run, check, click, colour,  # noqa: E402
-                 log_in, parse_run_arguments, run_beside_tray, wait_for_screen, window_of)
+from e2e import (FORM_TOP, LOG, LoginForm, Run, check, colour, log_in,  # noqa: E402
+                 parse_run_arguments, run_beside_tray, wait_for_screen, window_of)
 
 # The alert of a failed login: 40 high between the logo and the form, which
 # moves 16 further down; its icon and text are red.
 ALERT_AREA = (185, FORM_TOP, 300, 40)
 ALERT_RGB = (0xE8, 0x45, 0x45)
 ALERT_PIXELS = 50
-PASSWORD_FIELD_UNDER_ALERT = (PASSWORD_FIELD[0], PASSWORD_FIELD[1] + 40 + 16)
 
 TYPED_EMAIL = "  ana@veldana.example "
 SENT_EMAIL = "ana@veldana.example"
@@ -76,8 +75,8 @@ def login(args, host):
         wait_for_screen(window, "login")
 
         # A refused login: the engine gets the values, the log its failure.
-        log_in(window, TYPED_EMAIL, PASSWORD)
-        sent = desktop.wait_for("AUTHENTICATE_CMD", lambda: run.requests("AUTHENTICATE_CMD"))
+        log_in(run, window, TYPED_EMAIL, PASSWORD)
+        sent = run.requests("AUTHENTICATE_CMD")
         check(len(sent) == 1, f"one login sent, found {sent}")
         check(sent[0].get("Email") == SENT_EMAIL and sent[0].get("Password") == PASSWORD,
               f"sent {sent[0]}, expected the trimmed e-mail and the password as typed")
@@ -89,9 +88,12 @@ def login(args, host):
         # nothing is configured, so the Splash screen comes back after the login.
         desktop.wait_for("the alert", lambda: colour(desktop.grab(window), ALERT_AREA, ALERT_RGB) >= ALERT_PIXELS)
         run.script({})
-        click(window, PASSWORD_FIELD_UNDER_ALERT)
-        desktop.xdotool("key", "Return")
-        desktop.wait_for("a second AUTHENTICATE_CMD", lambda: len(run.requests("AUTHENTICATE_CMD")) == 2)
+        action = desktop.Action("logging in again")
+        form = LoginForm(window, below_alert=True)
+        form.focus(action, form.password)
+        form.send(action, run, SENT_EMAIL)
+        sent = run.requests("AUTHENTICATE_CMD")
+        check(len(sent) == 2, f"two logins sent, found {sent}")
         wait_for_screen(window, "Splash")
 
         status = run.quit_through_tray(host)

@@ -176,9 +176,15 @@ class Session:
         subprocess.run(["import", "-window", self.window, path], check=True, capture_output=True)
 
     def click_button(self, name):
-        extents = desktop.wait_for(f'the button "{name}"', lambda: self.watcher.button(name))
-        x, y, w, h = extents
-        desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+        """Clicks the button named name until it is gone or has moved (a
+        tour step places its buttons anew)."""
+        action = desktop.Action(f'clicking "{name}"')
+        at = action.wait(f'the button "{name}" shown', lambda: self.watcher.button(name))
+        x, y, w, h = at
+        action.step(f'"{name}" taken',
+                    lambda: desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2),
+                                            "click", "1"),
+                    lambda: self.watcher.button(name) != at, lambda: f'"{name}" still at {at}')
 
     def expect_notifications(self, known, messages):
         """Checks the balloons shown since known were counted: messages, in
@@ -222,9 +228,10 @@ class Session:
         desktop.wait_for(f'the notification "{STARTING}"',
                          lambda: STARTING in self.watcher.messages(),
                          limit=accessibility.BUS_START_LIMIT_MS / 1000)
-        desktop.xdotool("mousemove", *on_balloon, "click", "1")
-        desktop.wait_for("the start-up notification to close",
-                         lambda: not desktop.window_of_type(pid, desktop.TOOLTIP_TYPE))
+        desktop.Action("closing the start-up notification").step(
+            "the start-up notification closed",
+            lambda: desktop.xdotool("mousemove", *on_balloon, "click", "1"),
+            lambda: not desktop.window_of_type(pid, desktop.TOOLTIP_TYPE))
         wait_for_screen(self.window, "login")
 
     def tour(self):
@@ -313,7 +320,7 @@ def session(args, host):
         step("start")
         run.start()
         step("login")
-        log_in(run.window, EMAIL, PASSWORD)
+        log_in(run.run, run.window, EMAIL, PASSWORD)
         step("tour")
         run.tour()
         run.drive()
