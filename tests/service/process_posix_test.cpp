@@ -40,6 +40,25 @@ using Report = std::map<std::string, std::string>;
 // The signal mask of /proc/<pid>/status with no signal in it.
 constexpr const char *noBlockedSignals = "0000000000000000";
 
+// How SIGCHLD is handled for as long as it lives: ignored, the kernel reaps
+// our children itself; else at its default.
+class ChildSignal
+{
+public:
+    explicit ChildSignal(bool ignored)
+    {
+        struct sigaction wanted = {};
+        wanted.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGCHLD, &wanted, &m_old);
+    }
+    ~ChildSignal() { ::sigaction(SIGCHLD, &m_old, nullptr); }
+    ChildSignal(const ChildSignal &) = delete;
+    ChildSignal &operator=(const ChildSignal &) = delete;
+
+private:
+    struct sigaction m_old = {};
+};
+
 // Runs each test in a fresh working directory with a PATH of its own.
 class ProcessTest : public ::testing::Test
 {
@@ -260,16 +279,13 @@ TEST_F(ProcessTest, KillOfAChildThatEndsOnItsOwnMeanwhileReportsOnlyARefusal)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(workDir() / "report.txt");
-        struct sigaction children = {}, old = {};
-        children.sa_handler = c.ignoreChildren ? SIG_IGN : SIG_DFL;
-        ::sigaction(SIGCHLD, &children, &old);
+        const ChildSignal children(c.ignoreChildren);
         const auto [process, started] = service::posix::startProcess(
                 programName, {true}, service::posix::startDetachedThread, c.send);
         ASSERT_FALSE(started) << started.text();
         ASSERT_TRUE(waitForReport());
 
         const auto err = process.kill(1);
-        ::sigaction(SIGCHLD, &old, nullptr);
         EXPECT_EQ(err.text(), c.expected);
     }
 }
@@ -279,9 +295,7 @@ TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
     installChild(workDir());
     {
         SCOPED_TRACE("the kernel reaps our children itself: waiting for one fails");
-        struct sigaction ignore = {}, old = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGCHLD, &ignore, &old);
+        const ChildSignal ignored(true);
         const CountingSend send;
         const auto [process, started] = service::posix::startProcess(
                 programName, {true}, service::posix::startDetachedThread, send);
@@ -297,7 +311,6 @@ TEST_F(ProcessTest, ChildEndedWhereNothingCanWaitForItCountsAsFinished)
             EXPECT_FALSE(killed) << killed.text();
             return *send.sent == before;
         }));
-        ::sigaction(SIGCHLD, &old, nullptr);
         fs::remove(workDir() / "report.txt");
     }
     {
@@ -346,9 +359,7 @@ TEST_F(ProcessTest, ChildRunsUntilItEndsWhateverReapsIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(workDir() / "report.txt");
-        struct sigaction children = {}, old = {};
-        children.sa_handler = c.ignoreChildren ? SIG_IGN : SIG_DFL;
-        ::sigaction(SIGCHLD, &children, &old);
+        const ChildSignal children(c.ignoreChildren);
         service::Process process;
         service::ErrorValue err;
         std::tie(process, err) = service::posix::startProcess(programName, {true}, c.startThread);
@@ -358,7 +369,6 @@ TEST_F(ProcessTest, ChildRunsUntilItEndsWhateverReapsIt)
 
         ::kill(static_cast<pid_t>(process.pid()), SIGKILL);
         EXPECT_TRUE(waitFor([&] { return !process.running(); }));
-        ::sigaction(SIGCHLD, &old, nullptr);
         if (c.leftUnreaped) {
             // Asking reaped nothing: the id is still ours, until we reap it.
             siginfo_t ended{};
