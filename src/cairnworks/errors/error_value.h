@@ -69,8 +69,9 @@ inline ErrorValue ErrorValue::unwrap() const
     return m_impl ? m_impl->unwrap() : ErrorValue();
 }
 
-// A plain error: a text and nothing else.
-class PlainError final : public ErrorBase
+// A plain error: a text and nothing else. Other packages may name a kind of
+// their own of it, to tell where the text came from.
+class PlainError : public ErrorBase
 {
 public:
     explicit PlainError(std::string text)

@@ -55,19 +55,13 @@ public:
 // The result code of the error-as-code group when the reply carries no "Error".
 inline constexpr std::string_view noErrorCode = "NO_ERROR";
 
-// A failure made from a reply's "Error": the engine's text, even when empty,
-// and no code. Its kind tells a reply that decoded but carried an error from
-// one that could not be decoded.
-class ReplyError final : public cairnworks::errors::ErrorBase
+// A failure made from a reply's "Error": a plain error with the engine's
+// text, even when empty, and no code. Its kind tells a reply that decoded but
+// carried an error from one that could not be decoded.
+class ReplyError final : public cairnworks::errors::PlainError
 {
 public:
-    explicit ReplyError(std::string text)
-        : m_text(std::move(text))
-    { }
-    std::string text() const override { return m_text; }
-
-private:
-    std::string m_text;
+    using PlainError::PlainError;
 };
 
 // How the reply's "Error" key becomes the outcome:
