@@ -58,6 +58,10 @@ void startAndStop(int &argc, char **argv)
     }
 
     if (!stopped) {
+        // Only an engine that runs may still answer what fails at first.
+        resources.engineRuns = [engine = backend.process] {
+            return engine && engine->running();
+        };
         resources.logger.Info("Starting interface...");
         gui::newGuiInterface(argc, argv);
     }

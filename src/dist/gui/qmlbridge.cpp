@@ -69,22 +69,34 @@ void post(const QPointer<QmlBridge> &bridge, Unit unit)
             Qt::QueuedConnection);
 }
 
-// A failure is not the engine's word on the start-up load: until the
-// start-up request's deadline has passed on the client's clock, the answer to
-// any request may still make it. Returns once one has, once the bridge is
-// gone, or once the stop has begun; looks as often as a waiting exchange
-// looks for a stop.
-void awaitStartUpDeadline(const application::App &useCases,
-                          std::chrono::steady_clock::time_point deadline,
-                          const std::weak_ptr<const std::atomic<bool>> &initialLoadAnswered)
+// A failure is not the engine's word on the start-up load, but only an engine
+// that runs can say more: where none does, the failure stands at once; where
+// one does, the next status tick decides. Returns at once without a running
+// engine; else once an answer has made the initial load, once a status
+// tick's request sent after the start-up request (request) has failed too,
+// once the start-up deadline has passed on the client's clock, once the
+// engine has ended, once the bridge is gone, or once the stop has begun.
+// Looks as often as a waiting exchange looks for a stop.
+template<class Watch>
+void awaitTheEnginesNextWord(const application::App &useCases,
+                             const std::function<bool()> &engineRuns, RequestTicket request,
+                             std::chrono::steady_clock::time_point deadline,
+                             const std::weak_ptr<const Watch> &startUp)
 {
     for (;;) {
-        const auto answered = initialLoadAnswered.lock();
-        if (!answered || *answered || useCases.shutdown->Begun()
+        const auto watch = startUp.lock();
+        if (!watch || watch->answered || watch->newestFailedTick > request
+            || useCases.shutdown->Begun() || !engineRuns || !engineRuns()
             || useCases.client.now() >= deadline)
             return;
         std::this_thread::sleep_for(client::stopCheckInterval);
     }
+}
+
+void raiseTo(std::atomic<RequestTicket> &newest, RequestTicket ticket)
+{
+    RequestTicket seen = newest.load();
+    while (seen < ticket && !newest.compare_exchange_weak(seen, ticket)) { }
 }
 
 template<class Handler, class... Args>
@@ -119,7 +131,7 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     qRegisterMetaType<QmlBridge *>();
     if (load)
         load(*this);
-    *m_initialLoadAnswered = true;
+    m_startUp->answered = true;
     setIsLoaded(true);
 }
 
@@ -127,25 +139,26 @@ void QmlBridge::init()
 {
     setMacAddress(shownText(resources.mac));
     // The splash is shown meanwhile and routes once an answer is in, or this
-    // request's fallback once its deadline has passed: a slow engine still
-    // decides where the user lands, a silent one cannot hold up the window,
-    // and one that fails only this request (closes it, or answers it with an
-    // error) is heard at the next status tick.
-    runOffGuiThread(
-            *this,
-            [useCases = resources.useCases,
-             initialLoadAnswered = std::weak_ptr<const std::atomic<bool>>(m_initialLoadAnswered)] {
-                const RequestTicket request = takeRequestTicket();
-                const auto deadline
-                        = useCases.client.now() + useCases.client.settings().exchangeDeadline;
-                auto info = useCases.FetchClientInformation();
-                if (!info.answered)
-                    awaitStartUpDeadline(useCases, deadline, initialLoadAnswered);
-                return Unit(Origin(request, info.answered),
-                            [info = std::move(info.reply)](ResultWriter &w) {
-                                w.writeClientInformation(info, InfoRequest::initialLoad);
-                            });
-            });
+    // request's fallback: a slow engine still decides where the user lands,
+    // a silent one cannot hold up the window past the deadline, one that
+    // fails only this request (closes it, or answers it with an error) is
+    // heard at the next status tick, and without an engine the login screen
+    // comes at once.
+    runOffGuiThread(*this,
+                    [useCases = resources.useCases, engineRuns = resources.engineRuns,
+                     startUp = std::weak_ptr<const StartUpWatch>(m_startUp)] {
+                        const RequestTicket request = takeRequestTicket();
+                        const auto deadline = useCases.client.now()
+                                + useCases.client.settings().exchangeDeadline;
+                        auto info = useCases.FetchClientInformation();
+                        if (!info.answered)
+                            awaitTheEnginesNextWord(useCases, engineRuns, request, deadline,
+                                                    startUp);
+                        return Unit(Origin(request, info.answered),
+                                    [info = std::move(info.reply)](ResultWriter &w) {
+                                        w.writeClientInformation(info, InfoRequest::initialLoad);
+                                    });
+                    });
 }
 
 ResultWriter QmlBridge::writerFor(const Origin &from)
@@ -156,8 +169,8 @@ ResultWriter QmlBridge::writerFor(const Origin &from)
 void ResultWriter::writeClientInformation(const client::commands::clientinfo::Response &info,
                                           QmlBridge::InfoRequest from)
 {
-    if (m_from.answered && !*m_bridge.m_initialLoadAnswered) {
-        *m_bridge.m_initialLoadAnswered = true;
+    if (m_from.answered && !m_bridge.m_startUp->answered) {
+        m_bridge.m_startUp->answered = true;
         writeInitialLoad(info);
         return;
     }
@@ -165,7 +178,7 @@ void ResultWriter::writeClientInformation(const client::commands::clientinfo::Re
     case QmlBridge::InfoRequest::initialLoad:
         // An answer that came first is the initial load; this request's
         // fallback, or its late answer, has nothing to add.
-        if (!*m_bridge.m_initialLoadAnswered)
+        if (!m_bridge.m_startUp->answered)
             writeInitialLoad(info);
         return;
     case QmlBridge::InfoRequest::statusTick:
@@ -311,11 +324,16 @@ void QmlBridge::syncStatus(const client::commands::clientstatus::Response &statu
             }));
     const RequestTicket request = takeRequestTicket();
     auto info = resources.useCases.FetchClientInformation();
+    const bool answered = info.answered;
     applyOnGuiThread(
             bridge,
-            Unit(Origin(request, info.answered), [info = std::move(info.reply)](ResultWriter &w) {
+            Unit(Origin(request, answered), [info = std::move(info.reply)](ResultWriter &w) {
                 w.writeClientInformation(info, InfoRequest::statusTick);
             }));
+    // Told after the tick's result is posted, so that a start-up fallback it
+    // lets go is applied after it.
+    if (!answered)
+        raiseTo(m_startUp->newestFailedTick, request);
 }
 
 // Per property, a result's write stands against every older result, and

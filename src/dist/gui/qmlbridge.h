@@ -179,11 +179,14 @@ public:
     // for the engine: the window and the tray go on meanwhile. The first
     // answer of any client-information request (this one, a status tick's
     // or a login's) is the initial load: every property in init's order,
-    // then isLoaded. A failure is no answer: this request's fallback is
-    // applied only when no answer has come by the start-up deadline (its
-    // exchange deadline from its sending, on the client's clock), also when
-    // the request failed sooner; it sets isLoaded too, and the first answer
-    // after it is still the initial load.
+    // then isLoaded. A failure is no answer, but only an engine that runs
+    // (resources.engineRuns) can give one later: with none, this request's
+    // fallback is applied as soon as it failed; with one, once a status
+    // tick's request sent after it has failed too, or once the start-up
+    // deadline (its exchange deadline from its sending, on the client's
+    // clock) has passed, or the engine has ended, whichever comes first.
+    // The fallback sets isLoaded too, and the first answer after it is still
+    // the initial load.
     void init();
 
     // Called on the status poller's worker with the tick's reply: has the GUI
@@ -282,11 +285,18 @@ private:
     bool m_isMainTourViewed = false;
     bool m_isConfigTourViewed = false;
     bool m_isLoaded = false;
-    // Whether an engine's answer, not a fallback, made the initial load.
-    // Shared with the start-up worker, which stops waiting for an answer
-    // once there is one, or once the bridge is gone.
-    std::shared_ptr<std::atomic<bool>> m_initialLoadAnswered
-            = std::make_shared<std::atomic<bool>>(false);
+    // What the start-up request's worker watches while its failure waits
+    // for the engine's next word: it stops once an answer is in, once a
+    // status tick's request sent after it has failed, or once the bridge is
+    // gone.
+    struct StartUpWatch
+    {
+        // Whether an engine's answer, not a fallback, made the initial load.
+        std::atomic<bool> answered{false};
+        // The newest status tick's client-information request that failed.
+        std::atomic<RequestTicket> newestFailedTick{0};
+    };
+    std::shared_ptr<StartUpWatch> m_startUp = std::make_shared<StartUpWatch>();
 
     // Per property, the newest request that wrote it, and the newest whose
     // answer did.

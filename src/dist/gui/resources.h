@@ -4,6 +4,7 @@
 #include "cairnworks/errors/error_value.h"
 #include "impl/structlog/structlog.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ struct Resources
     // From the client store; empty when it was not read and rewritten.
     std::string mac;
     std::string version;
+    // Whether an engine runs that may still answer: the one the launcher
+    // started and saw answer, until it ends. None (no engine was started,
+    // or the launcher gave up on it): nobody runs. Callable from any thread.
+    std::function<bool()> engineRuns;
 
     // Reads the client store "client.bin" and rewrites it whole with this
     // program's file name (the last element of programPath, the UTF-8 path

@@ -50,6 +50,9 @@ ENGINE_END_LIMIT_S = 10.0
 FALLBACK_MARGIN_S = 15.0
 # Longer than the splash's 1.5 s, far within the exchange deadline.
 SLOW_INFO_MS = 3000
+# With no engine to ask, nothing but the splash's own 1.5 s may hold the
+# login screen: it stands within this long of the window.
+LOGIN_WITHOUT_ENGINE_S = 4.0
 # The largest upload folder path a reply of the client information can
 # hold: the reply-line cap, in ASCII, less room for the rest of the reply.
 REPLY_ROOM_BYTES = 64 * 1024
@@ -139,10 +142,15 @@ def case_no_client_store(args, host):
 
 
 def case_no_engine(args, host):
-    """No engine executable: the launch failure at once, the interface all the same."""
+    """No engine executable: the launch failure at once, the interface all the
+    same, and the login screen as soon as the splash has been seen: with
+    nobody to answer, the failed start-up request is the fallback at once."""
     run = Run(args, with_engine=False)
     try:
         run.wait_for_message(INTERFACE)
+        window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
+        step("the login screen soon after the window")
+        wait_for_screen(window, "login", limit=LOGIN_WITHOUT_ENGINE_S)
         host.wait_for_icon(run.process.pid)
         failure = run.entries()[1]
         check(ENGINE in failure.get("error", ""), f"launch failure entry {failure}")

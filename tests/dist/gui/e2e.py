@@ -390,10 +390,10 @@ def colour(shot, area, rgb, tolerance=COLOUR_TOLERANCE):
     return desktop.count_colour(shot, area, rgb, tolerance)
 
 
-def wait_for_screen(window, name):
-    """Waits until the splash ("Splash") or login screen stands still with the
-    logo where name puts it: while screens are being replaced, both slide
-    across the window."""
+def wait_for_screen(window, name, limit=desktop.WAIT_LIMIT_S):
+    """Waits up to limit until the splash ("Splash") or login screen stands
+    still with the logo where name puts it: while screens are being
+    replaced, both slide across the window."""
     area, other = ((LOGO_ON_SPLASH, LOGO_ON_LOGIN) if name == "Splash"
                    else (LOGO_ON_LOGIN, LOGO_ON_SPLASH))
     seen = []
@@ -404,7 +404,7 @@ def wait_for_screen(window, name):
         here, elsewhere = seen[-1]
         return (len(seen) > 1 and seen[-2] == seen[-1] and here >= LOGO_PIXELS
                 and elsewhere < LOGO_PIXELS)
-    desktop.wait_for(f"the {name} screen", settled)
+    desktop.wait_for(f"the {name} screen", settled, limit)
 
 
 def card_background(shot, card):

@@ -341,16 +341,22 @@ private:
 
     LogCapture m_log;
     std::unique_ptr<fake_engine::FakeEngine> m_engine;
+    // Whether the engine the bridge asks runs, as the launcher would tell.
+    std::atomic<bool> m_engineRuns{true};
 };
 
 void GuiTest::initTestCase()
 {
     m_engine = std::make_unique<fake_engine::FakeEngine>();
     gui::resources.mac = startupMac;
+    gui::resources.engineRuns = [this] {
+        return m_engineRuns.load();
+    };
 }
 
 void GuiTest::init()
 {
+    m_engineRuns = true;
     m_engine->clearActions();
     m_engine->setReply("GET_CLIENT_INFO_CMD", clientInfo);
     useEngine(m_engine->port());
@@ -420,8 +426,9 @@ void GuiTest::initialLoadWritesEveryPropertyFromTheEngine()
 void GuiTest::initialLoadFallsBackWhenTheEngineIsUnreachable()
 {
     const fake_engine::RefusingPort nobody;
-    // The fallback waits for the start-up deadline.
-    useEngine(nobody.port(), shortDeadline);
+    // No engine runs to say more: the failure is the fallback at once.
+    m_engineRuns = false;
+    useEngine(nobody.port());
     const auto bridge = loadedBridge();
     const QVariantMap expected = {{"isAuthenticated", false},  {"uploadFolderPaths", "null"},
                                   {"downloadFolderPath", ""},  {"hostName", ""},
@@ -498,11 +505,15 @@ void GuiTest::initialLoadIsAppliedWhenASlowEngineAnswersAfterTheConstruction()
 // A logged-in, configured account whose start-up request ("A" folders) is
 // answered at different points of its deadline, or fails, before or after
 // the first status tick's request ("B" folders), on a clock the test moves
-// (each move marked among the writes). The first answer of any request is
-// the initial load, in init's order, then isLoaded; an answer or a fallback
-// to an older request is never applied over it. A failure is not the
-// engine's word: the start-up fallback waits for the start-up deadline, and
-// the first answer after it is still the initial load.
+// (each move, and the engine's end, marked among the writes). The first
+// answer of any request is the initial load, in init's order, then isLoaded;
+// an answer or a fallback to an older request is never applied over it. A
+// failure is not the engine's word, but only an engine that runs can say
+// more: with none, the start-up fallback comes at once; with one, it waits
+// for a status tick's request (an answer is the initial load, a failure lets
+// the fallback go) or for the start-up deadline, whichever comes first, and
+// for no longer than the engine runs. The first answer after the fallback is
+// still the initial load.
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
 {
     auto initialLoad = [](const QString &folders) {
@@ -522,49 +533,67 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest_data()
     const QStringList fallback{"logsPath=file:///", "uploadFolderPaths=null", "isLoaded=true"};
     const QStringList within{"clock at 29/30"};
     const QStringList beyond{"clock at 31/30"};
+    const QStringList engineEnded{"engine ended"};
     QTest::addColumn<Action>("startUp");
+    QTest::addColumn<bool>("engineRuns");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("writes");
     const Action held{.reply = startUpInfo, .untilReleased = true};
-    QTest::newRow("at once") << held << QStringList{"start-up answered", "tick answered"}
+    QTest::newRow("at once") << held << true << QStringList{"start-up answered", "tick answered"}
                              << initialLoad("A") + loaded;
     QTest::newRow("after the first tick's answer")
-            << held << QStringList{"tick answered", "start-up answered"}
+            << held << true << QStringList{"tick answered", "start-up answered"}
             << initialLoad("B") + loaded;
     QTest::newRow("just within the deadline, before any tick")
-            << held << QStringList{"clock at 29/30", "start-up answered", "tick answered"}
+            << held << true << QStringList{"clock at 29/30", "start-up answered", "tick answered"}
             << within + initialLoad("A") + loaded;
     QTest::newRow("just within the deadline, after a tick's answer")
-            << held << QStringList{"tick answered", "clock at 29/30", "start-up answered"}
+            << held << true << QStringList{"tick answered", "clock at 29/30", "start-up answered"}
             << initialLoad("B") + loaded + within;
     QTest::newRow("just beyond the deadline, after a tick's answer")
-            << held << QStringList{"tick answered", "clock at 31/30", "start-up answered"}
+            << held << true << QStringList{"tick answered", "clock at 31/30", "start-up answered"}
             << initialLoad("B") + loaded + beyond;
     QTest::newRow("just beyond the deadline, before any tick")
-            << held << QStringList{"clock at 31/30", "start-up answered", "tick answered"}
+            << held << true << QStringList{"clock at 31/30", "start-up answered", "tick answered"}
             << beyond + fallback + initialLoad("B");
-    QTest::newRow("never") << Action{.mode = Action::Mode::silent}
+    QTest::newRow("never") << Action{.mode = Action::Mode::silent} << true
                            << QStringList{"tick answered", "clock at 31/30"}
                            << initialLoad("B") + loaded + beyond;
     const Action closed{.mode = Action::Mode::reset};
     const Action refused{.reply = R"({"Error":"EEE"})"};
     QTest::newRow("closed unanswered, then a tick's answer")
-            << closed << QStringList{"start-up failed", "tick answered"}
+            << closed << true << QStringList{"start-up failed", "tick answered"}
             << initialLoad("B") + loaded;
     QTest::newRow("answered with an error, then a tick's answer")
-            << refused << QStringList{"start-up failed", "tick answered"}
+            << refused << true << QStringList{"start-up failed", "tick answered"}
             << initialLoad("B") + loaded;
     QTest::newRow("failed, and no answer by the deadline: the fallback then")
-            << closed << QStringList{"start-up failed", "clock at 29/30", "clock at 31/30"}
+            << closed << true << QStringList{"start-up failed", "clock at 29/30", "clock at 31/30"}
             << within + beyond + fallback;
+    QTest::newRow("failed, and a tick fails too: the fallback then")
+            << closed << true << QStringList{"start-up failed", "clock at 29/30", "tick failed"}
+            << within + fallback;
+    QTest::newRow("failed, and the engine ends: the fallback then")
+            << closed << true << QStringList{"start-up failed", "clock at 29/30", "engine ended"}
+            << within + engineEnded + fallback;
+    QTest::newRow("silent while a tick fails: the fallback at its deadline")
+            << Action{.mode = Action::Mode::silent} << true
+            << QStringList{"tick failed", "clock at 29/30", "clock at 31/30"}
+            << within + beyond + fallback;
+    QTest::newRow("failed with no engine running: the fallback at once")
+            << closed << false
+            << QStringList{"start-up failed", "start-up result in", "tick answered"}
+            << fallback + initialLoad("B");
 }
 
 void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
 {
     QFETCH(Action, startUp);
+    QFETCH(bool, engineRuns);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, writes);
     ManualClock clock;
+    m_engineRuns = engineRuns;
     m_engine->setActions("GET_CLIENT_INFO_CMD", {startUp, {.reply = tickInfo}});
     useEngine(m_engine->port(), unreachableDeadline, &clock);
 
@@ -577,11 +606,22 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
         if (step == "tick answered") {
             std::thread([&] { bridge->syncStatus({}); }).join();
             QCoreApplication::sendPostedEvents();
+        } else if (step == "tick failed") {
+            m_engine->setAction("GET_CLIENT_INFO_CMD", {.mode = Action::Mode::reset});
+            std::thread([&] { bridge->syncStatus({}); }).join();
+            m_engine->setAction("GET_CLIENT_INFO_CMD", {.reply = tickInfo});
+            QCoreApplication::sendPostedEvents();
         } else if (step == "start-up answered") {
             m_engine->release("GET_CLIENT_INFO_CMD");
             waitForResultsUnderWay(0);
         } else if (step == "start-up failed") {
             waitForInfoFailureLogged();
+        } else if (step == "start-up result in") {
+            waitForResultsUnderWay(0);
+        } else if (step == "engine ended") {
+            QCoreApplication::sendPostedEvents();
+            recorder.events << step;
+            m_engineRuns = false;
         } else {
             QCoreApplication::sendPostedEvents();
             recorder.events << step;
@@ -592,7 +632,8 @@ void GuiTest::initialLoadIsTheFirstAnswerOfAnyRequest()
         }
     }
     waitForResultsUnderWay(0);
-    QCOMPARE(recorder.events.filter(QRegularExpression("^([a-zA-Z]+=|clock at )")), writes);
+    QCOMPARE(recorder.events.filter(QRegularExpression("^([a-zA-Z]+=|clock at |engine ended)")),
+             writes);
 }
 
 // The start-up request fell back (nobody logged in, no folders): the splash
