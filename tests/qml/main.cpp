@@ -49,9 +49,9 @@ public slots:
         auto *server = new qmltest::RecordingHttpServer(engine);
         m_networks.push_back(std::make_unique<qmltest::LoopbackNetworkFactory>(server->port()));
         engine->setNetworkAccessManagerFactory(m_networks.back().get());
-        // Built with a load that does nothing: the default construction would
+        // Built without the initial load: the default construction would
         // ask the engine for the account.
-        auto *bridge = new gui::QmlBridge([](gui::QmlBridge &) {}, engine);
+        auto *bridge = new qmltest::StandInBridge(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("QmlBridge"), bridge);
         engine->rootContext()->setContextProperty(QStringLiteral("BridgeCalls"),
                                                   new qmltest::BridgeCalls(bridge));

@@ -36,29 +36,20 @@ void quitInterface()
             QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-// The origin of a change's writes, ranked from the moment they are made: a
-// change's result from its answer or its failure, not from its sending, since
-// a read the engine answered meanwhile may carry the state from before the
-// change. Only an accepted change, or the user's own tour choice, writes, so
-// its writes stand as an answer does.
-Origin changeOrigin()
-{
-    return Origin(takeRequestTicket(), true);
-}
-
 // The user declined, finished or left the tour: the flag is the user's own
-// and turns true at once, whatever the engine then answers, so that a screen
-// opened meanwhile does not invite again. It is written again when the
-// request comes back, ranked from then like any change.
+// and turns true at once, a change the user makes that is applied as it is
+// asked, whatever the engine then answers, so that a screen opened meanwhile
+// does not invite again. It is written again when the request comes back,
+// ranked from then like any change.
 void markTourViewed(QmlBridge &bridge, void (ResultWriter::*setViewed)(bool),
                     std::function<void()> update)
 {
-    ResultWriter now = bridge.writerFor(changeOrigin());
-    (now.*setViewed)(true);
-    runOffGuiThread(bridge, [setViewed, update = std::move(update)] {
-        update();
-        return Unit(changeOrigin(), [setViewed](ResultWriter &w) { (w.*setViewed)(true); });
-    });
+    const auto viewed = [setViewed](ResultWriter &w) {
+        (w.*setViewed)(true);
+    };
+    Unit::change([] {}, viewed).applyTo(bridge);
+    runOffGuiThread(bridge,
+                    [viewed, update = std::move(update)] { return Unit::change(update, viewed); });
 }
 
 void pollStatusOnce(QmlBridge &bridge, QSystemTrayIconCustomSlot &tray)
@@ -107,55 +98,62 @@ void connectSlotHandlers(QmlBridge &bridge)
                     // The password goes to the use case and is dropped right after.
                     const auto login
                             = resources.useCases.Authenticate(email, std::exchange(password, {}));
-                    const RequestTicket request = takeRequestTicket();
-                    const auto info = resources.useCases.FetchClientInformation();
-                    return Unit(Origin(request, info.answered),
-                                [login, info = info.reply](ResultWriter &w) {
-                                    w.writeClientInformation(info, QmlBridge::InfoRequest::login);
-                                    w.emitAuthenticate(login.Success, shownText(login.Message));
-                                });
+                    return Unit::read([] { return resources.useCases.FetchClientInformation(); },
+                                      [login](ResultWriter &w, const auto &info) {
+                                          w.writeClientInformation(info.reply,
+                                                                   QmlBridge::InfoRequest::login);
+                                          w.emitSignal<&QmlBridge::authenticateSignal>(
+                                                  login.Success, shownText(login.Message));
+                                      });
                 });
     });
     // A change the engine refused, or never answered, writes nothing: the
     // folders stay what the engine still holds.
     bridge.ConnectLogout([&bridge] {
         runOffGuiThread(bridge, [] {
-            const auto result = resources.useCases.Logout();
-            return Unit(changeOrigin(), [result](ResultWriter &w) {
-                if (result.Success) {
-                    w.setDownloadFolderPath(QString());
-                    w.setUploadFolderPaths(QStringList());
-                }
-                w.emitLogout(result.Success, shownText(result.Code));
-            });
+            return Unit::change([] { return resources.useCases.Logout(); },
+                                [](ResultWriter &w, const auto &result) {
+                                    if (result.Success) {
+                                        w.setDownloadFolderPath(QString());
+                                        w.setUploadFolderPaths(QStringList());
+                                    }
+                                    w.emitSignal<&QmlBridge::logoutSignal>(result.Success,
+                                                                           shownText(result.Code));
+                                });
         });
     });
     bridge.ConnectSaveConfigs([&bridge](QStringList uploadFolder, QString downloadFolder) {
         runOffGuiThread(bridge, [uploads = formatFolderPaths(uploadFolder), downloadFolder] {
-            const auto result
-                    = resources.useCases.SaveConfigs(toStd(uploads), downloadFolder.toStdString());
-            return Unit(changeOrigin(), [uploads, downloadFolder, result](ResultWriter &w) {
-                if (result.Success) {
-                    w.setDownloadFolderPath(downloadFolder);
-                    w.setUploadFolderPaths(uploads);
-                }
-                w.emitSaveConfigs(result.Success, shownText(result.Code));
-            });
+            return Unit::change(
+                    [&] {
+                        return resources.useCases.SaveConfigs(toStd(uploads),
+                                                              downloadFolder.toStdString());
+                    },
+                    [uploads, downloadFolder](ResultWriter &w, const auto &result) {
+                        if (result.Success) {
+                            w.setDownloadFolderPath(downloadFolder);
+                            w.setUploadFolderPaths(uploads);
+                        }
+                        w.emitSignal<&QmlBridge::saveConfigsSignal>(result.Success,
+                                                                    shownText(result.Code));
+                    });
         });
     });
     bridge.ConnectValidateUploadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateUploadFolder(path.toStdString());
-            return Unit([path, result](ResultWriter &w) {
-                w.emitValidateUploadFolder(result.Success, shownText(result.Code), path);
+            return Unit::signalsOnly([path, result](ResultSignals &s) {
+                s.emitSignal<&QmlBridge::validateUploadFolderSignal>(result.Success,
+                                                                     shownText(result.Code), path);
             });
         });
     });
     bridge.ConnectValidateDownloadFolder([&bridge](QString folder) {
         runOffGuiThread(bridge, [path = formatFolderPath(folder)] {
             const auto result = resources.useCases.ValidateDownloadFolder(path.toStdString());
-            return Unit([path, result](ResultWriter &w) {
-                w.emitValidateDownloadFolder(result.Success, shownText(result.Code), path);
+            return Unit::signalsOnly([path, result](ResultSignals &s) {
+                s.emitSignal<&QmlBridge::validateDownloadFolderSignal>(
+                        result.Success, shownText(result.Code), path);
             });
         });
     });
@@ -169,28 +167,34 @@ void connectSlotHandlers(QmlBridge &bridge)
     });
     bridge.ConnectCheckUploadFolders([&bridge] {
         runOffGuiThread(bridge, [] {
-            const RequestTicket request = takeRequestTicket();
-            const auto result = resources.useCases.FetchCheckedUploadFolders();
-            // The check's error is not looked at, only what it brought: folders
-            // in a reply that decoded are the engine's list whatever "Error"
-            // says beside them, and rank as its answer. No reply, one that did
-            // not decode (whatever part of it did), or an "Error" without
-            // folders brought no list: the one published stays.
-            const Origin from(request, true);
-            const auto &reply = result.reply;
-            if (!result.decoded || (reply.Error && reply.Folders.empty()))
-                return Unit(from, [](ResultWriter &) {});
-            std::vector<Folder> healthy;
-            std::vector<Folder> coded;
-            for (const auto &folder : reply.Folders) {
-                healthy.push_back({{}, folder.Path});
-                coded.push_back({folder.Code, folder.Path});
-            }
-            return Unit(from, [healthy, coded](ResultWriter &w) {
-                // Emptied codes first, so a lasting folder error is announced anew.
-                w.setUploadFolders(healthy);
-                w.setUploadFolders(coded);
-            });
+            return Unit::read(
+                    [] {
+                        auto check = resources.useCases.FetchCheckedUploadFolders();
+                        // The check's error is not looked at, only what it
+                        // brought: folders in a reply that decoded are the
+                        // engine's list whatever "Error" says beside them,
+                        // and rank as its answer.
+                        check.answered = check.decoded;
+                        return check;
+                    },
+                    [](ResultWriter &w, const auto &check) {
+                        // No reply, one that did not decode (whatever part of
+                        // it did), or an "Error" without folders brought no
+                        // list: the one published stays.
+                        const auto &reply = check.reply;
+                        if (!check.decoded || (reply.Error && reply.Folders.empty()))
+                            return;
+                        std::vector<Folder> healthy;
+                        std::vector<Folder> coded;
+                        for (const auto &folder : reply.Folders) {
+                            healthy.push_back({{}, folder.Path});
+                            coded.push_back({folder.Code, folder.Path});
+                        }
+                        // Emptied codes first, so a lasting folder error is
+                        // announced anew.
+                        w.setUploadFolders(healthy);
+                        w.setUploadFolders(coded);
+                    });
         });
     });
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMetaType>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +42,7 @@ QString folderListJson(const std::vector<Folder> &folders)
     return fromStd(json);
 }
 
-std::atomic<RequestTicket> lastRequestTicket{0};
+std::atomic<std::uint64_t> lastRequestTicket{0};
 std::atomic<int> unitsUnderWay{0};
 
 // The one way a result reaches the bridge, for a result already counted in
@@ -60,10 +61,8 @@ void post(const QPointer<QmlBridge> &bridge, Unit unit)
     QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [bridge, unit = std::move(unit)] {
-                if (bridge && !resources.useCases.shutdown->Begun()) {
-                    ResultWriter writer = bridge->writerFor(unit.from);
-                    unit.apply(writer);
-                }
+                if (bridge)
+                    unit.applyTo(*bridge);
                 unitsUnderWay.fetch_sub(1);
             },
             Qt::QueuedConnection);
@@ -73,19 +72,20 @@ void post(const QPointer<QmlBridge> &bridge, Unit unit)
 // that runs can say more: where none does, the failure stands at once; where
 // one does, the next status tick decides. Returns at once without a running
 // engine; else once an answer has made the initial load, once a status
-// tick's request sent after the start-up request (request) has failed too,
-// once the start-up deadline has passed on the client's clock, once the
-// engine has ended, once the bridge is gone, or once the stop has begun.
-// Looks as often as a waiting exchange looks for a stop.
+// tick's request sent after the start-up request (after the ticksBefore
+// sent before it) has failed too, once the start-up deadline has passed on
+// the client's clock, once the engine has ended, once the bridge is gone, or
+// once the stop has begun. Looks as often as a waiting exchange looks for a
+// stop.
 template<class Watch>
 void awaitTheEnginesNextWord(const application::App &useCases,
-                             const std::function<bool()> &engineRuns, RequestTicket request,
+                             const std::function<bool()> &engineRuns, std::uint64_t ticksBefore,
                              std::chrono::steady_clock::time_point deadline,
                              const std::weak_ptr<const Watch> &startUp)
 {
     for (;;) {
         const auto watch = startUp.lock();
-        if (!watch || watch->answered || watch->newestFailedTick > request
+        if (!watch || watch->answered || watch->newestFailedTick > ticksBefore
             || useCases.shutdown->Begun() || !engineRuns || !engineRuns()
             || useCases.client.now() >= deadline)
             return;
@@ -93,10 +93,10 @@ void awaitTheEnginesNextWord(const application::App &useCases,
     }
 }
 
-void raiseTo(std::atomic<RequestTicket> &newest, RequestTicket ticket)
+void raiseTo(std::atomic<std::uint64_t> &newest, std::uint64_t value)
 {
-    RequestTicket seen = newest.load();
-    while (seen < ticket && !newest.compare_exchange_weak(seen, ticket)) { }
+    std::uint64_t seen = newest.load();
+    while (seen < value && !newest.compare_exchange_weak(seen, value)) { }
 }
 
 template<class Handler, class... Args>
@@ -108,15 +108,26 @@ void relay(const Handler &handler, Args &&...args)
 
 } // namespace
 
-RequestTicket takeRequestTicket()
+Unit::RequestTicket Unit::takeTicket()
 {
     return lastRequestTicket.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-Unit::Unit(Apply apply)
-    : from(takeRequestTicket(), false)
-    , apply(std::move(apply))
-{ }
+Unit Unit::signalsOnly(std::function<void(ResultSignals &)> emits)
+{
+    // Placed all the same, so that every unit has the one form; ranking
+    // compares only writes, and this unit has none.
+    return Unit({takeTicket(), false}, [emits = std::move(emits)](ResultWriter &w) { emits(w); });
+}
+
+void Unit::applyTo(QmlBridge &bridge) const
+{
+    Q_ASSERT(QThread::currentThread() == bridge.thread());
+    if (resources.useCases.shutdown->Begun())
+        return;
+    ResultWriter writer(bridge, m_from);
+    m_apply(writer);
+}
 
 QmlBridge::QmlBridge(QObject *parent)
     : QObject(parent)
@@ -129,8 +140,10 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<QmlBridge *>();
-    if (load)
-        load(*this);
+    if (load) {
+        ResultWriter writer(*this, {Unit::takeTicket(), true});
+        load(writer);
+    }
     m_startUp->answered = true;
     setIsLoaded(true);
 }
@@ -146,24 +159,22 @@ void QmlBridge::init()
     // comes at once.
     runOffGuiThread(*this,
                     [useCases = resources.useCases, engineRuns = resources.engineRuns,
-                     startUp = std::weak_ptr<const StartUpWatch>(m_startUp)] {
-                        const RequestTicket request = takeRequestTicket();
-                        const auto deadline = useCases.client.now()
-                                + useCases.client.settings().exchangeDeadline;
-                        auto info = useCases.FetchClientInformation();
-                        if (!info.answered)
-                            awaitTheEnginesNextWord(useCases, engineRuns, request, deadline,
-                                                    startUp);
-                        return Unit(Origin(request, info.answered),
-                                    [info = std::move(info.reply)](ResultWriter &w) {
-                                        w.writeClientInformation(info, InfoRequest::initialLoad);
-                                    });
+                     startUp = std::weak_ptr<const StartUpWatch>(m_startUp),
+                     ticksBefore = m_startUp->ticksSent.load()] {
+                        return Unit::read(
+                                [&] {
+                                    const auto deadline = useCases.client.now()
+                                            + useCases.client.settings().exchangeDeadline;
+                                    auto info = useCases.FetchClientInformation();
+                                    if (!info.answered)
+                                        awaitTheEnginesNextWord(useCases, engineRuns, ticksBefore,
+                                                                deadline, startUp);
+                                    return info;
+                                },
+                                [](ResultWriter &w, const auto &info) {
+                                    w.writeClientInformation(info.reply, InfoRequest::initialLoad);
+                                });
                     });
-}
-
-ResultWriter QmlBridge::writerFor(const Origin &from)
-{
-    return ResultWriter(*this, from);
 }
 
 void ResultWriter::writeClientInformation(const client::commands::clientinfo::Response &info,
@@ -222,7 +233,7 @@ void ResultWriter::writeAccount(const client::commands::clientinfo::Response &in
     write(Property::isAuthenticated, &QmlBridge::setIsAuthenticated, info.IsAuthenticated);
 }
 
-void QmlBridge::setUploadFolderPaths(const QStringList &paths)
+void ResultWriter::setUploadFolderPaths(const QStringList &paths)
 {
     std::vector<Folder> folders;
     folders.reserve(paths.size());
@@ -231,21 +242,10 @@ void QmlBridge::setUploadFolderPaths(const QStringList &paths)
     setUploadFolders(folders);
 }
 
-void QmlBridge::setUploadFolders(const std::vector<Folder> &folders)
-{
-    setUploadFolderPaths(folderListJson(folders));
-}
-
-void ResultWriter::setUploadFolderPaths(const QStringList &paths)
-{
-    if (m_bridge.admits(QmlBridge::Property::uploadFolderPaths, m_from))
-        m_bridge.setUploadFolderPaths(paths);
-}
-
 void ResultWriter::setUploadFolders(const std::vector<Folder> &folders)
 {
-    if (m_bridge.admits(QmlBridge::Property::uploadFolderPaths, m_from))
-        m_bridge.setUploadFolders(folders);
+    write(QmlBridge::Property::uploadFolderPaths, &QmlBridge::setUploadFolderPaths,
+          folderListJson(folders));
 }
 
 void ResultWriter::setDownloadFolderPath(const QString &downloadFolderPath)
@@ -273,74 +273,42 @@ void ResultWriter::write(QmlBridge::Property property, void (QmlBridge::*set)(Va
         (m_bridge.*set)(value);
 }
 
-void ResultWriter::emitSaveConfigs(bool success, const QString &code)
-{
-    Q_EMIT m_bridge.saveConfigsSignal(success, code);
-}
-
-void ResultWriter::emitValidateUploadFolder(bool success, const QString &code,
-                                            const QString &folder)
-{
-    Q_EMIT m_bridge.validateUploadFolderSignal(success, code, folder);
-}
-
-void ResultWriter::emitValidateDownloadFolder(bool success, const QString &code,
-                                              const QString &folder)
-{
-    Q_EMIT m_bridge.validateDownloadFolderSignal(success, code, folder);
-}
-
-void ResultWriter::emitAuthenticate(bool success, const QString &message)
-{
-    Q_EMIT m_bridge.authenticateSignal(success, message);
-}
-
-void ResultWriter::emitLogout(bool success, const QString &code)
-{
-    Q_EMIT m_bridge.logoutSignal(success, code);
-}
-
-void ResultWriter::emitUploadStatus(const QString &processingStatus, int totalSent, int total,
-                                    bool hasDocumentError)
-{
-    Q_EMIT m_bridge.uploadStatusSignal(processingStatus, totalSent, total, hasDocumentError);
-}
-
-void ResultWriter::emitDownloadStatus(const QString &processingStatus, int totalDownloaded)
-{
-    Q_EMIT m_bridge.downloadStatusSignal(processingStatus, totalDownloaded);
-}
-
 void QmlBridge::syncStatus(const client::commands::clientstatus::Response &status)
 {
     const QPointer<QmlBridge> bridge(this);
-    applyOnGuiThread(
-            bridge, Unit([upload = status.Upload, download = status.Download](ResultWriter &w) {
-                w.emitUploadStatus(shownText(upload.ProcessingStatus),
-                                   narrowCount(upload.TotalSent),
-                                   narrowCount(upload.TotalDocuments), upload.HasDocumentError);
-                w.emitDownloadStatus(shownText(download.ProcessingStatus),
-                                     narrowCount(download.TotalDownloaded));
-            }));
-    const RequestTicket request = takeRequestTicket();
-    auto info = resources.useCases.FetchClientInformation();
-    const bool answered = info.answered;
-    applyOnGuiThread(
-            bridge,
-            Unit(Origin(request, answered), [info = std::move(info.reply)](ResultWriter &w) {
-                w.writeClientInformation(info, InfoRequest::statusTick);
-            }));
+    applyOnGuiThread(bridge,
+                     Unit::signalsOnly([upload = status.Upload,
+                                        download = status.Download](ResultSignals &s) {
+                         s.emitSignal<&QmlBridge::uploadStatusSignal>(
+                                 shownText(upload.ProcessingStatus), narrowCount(upload.TotalSent),
+                                 narrowCount(upload.TotalDocuments), upload.HasDocumentError);
+                         s.emitSignal<&QmlBridge::downloadStatusSignal>(
+                                 shownText(download.ProcessingStatus),
+                                 narrowCount(download.TotalDownloaded));
+                     }));
+    const std::uint64_t tick = ++m_startUp->ticksSent;
+    bool answered = false;
+    applyOnGuiThread(bridge,
+                     Unit::read(
+                             [&] {
+                                 auto info = resources.useCases.FetchClientInformation();
+                                 answered = info.answered;
+                                 return info;
+                             },
+                             [](ResultWriter &w, const auto &info) {
+                                 w.writeClientInformation(info.reply, InfoRequest::statusTick);
+                             }));
     // Told after the tick's result is posted, so that a start-up fallback it
     // lets go is applied after it.
     if (!answered)
-        raiseTo(m_startUp->newestFailedTick, request);
+        raiseTo(m_startUp->newestFailedTick, tick);
 }
 
 // Per property, a result's write stands against every older result, and
 // against a newer one unless the engine answered that one: an answer replaces
 // the fallback of a newer request, while a fallback gives way to whatever a
 // newer request wrote. A newer fallback does replace an older answer.
-bool QmlBridge::admits(Property property, const Origin &from)
+bool QmlBridge::admits(Property property, const Unit::Origin &from)
 {
     const auto index = static_cast<std::size_t>(property);
     if (m_answeredBy[index] > from.request || (!from.answered && m_writtenBy[index] > from.request))

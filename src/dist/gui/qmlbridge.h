@@ -25,52 +25,68 @@ namespace gui {
 
 struct Folder;
 class QmlBridge;
-
-// Numbers the requests whose results the bridge applies, so that results
-// arriving in any order leave what the engine answered last. The engine
-// serves requests side by side, so a read answered before a change may carry
-// the state from before it: a read (client information, the folder check)
-// takes its ticket when it is sent, a change (logout, saving, a tour) when
-// its answer or its failure comes back.
-using RequestTicket = std::uint64_t;
-// The next ticket; callable from any thread.
-RequestTicket takeRequestTicket();
-
-// Where a result's property writes come from: the request they are made on
-// behalf of, and whether the engine answered it (a fallback made from a
-// failed exchange is no answer).
-struct Origin
-{
-    Origin(RequestTicket request, bool answered)
-        : request(request)
-        , answered(answered)
-    { }
-
-    RequestTicket request;
-    bool answered;
-};
-
 class ResultWriter;
+class ResultSignals;
 
 // One request's result for the GUI thread, applied there in one step: what
-// it writes and emits, through the writer the bridge builds with the
-// result's Origin. A unit reaches the bridge only through that writer, so
-// none of its writes can skip the ranking.
-struct Unit
+// it writes, through a ResultWriter ranked by where the result comes from,
+// and what it emits. Results arrive in any order; the engine serves requests
+// side by side, so a read answered before a change may carry the state from
+// before it. A unit therefore takes its place in one order of requests
+// itself, as it is made: a read as it is sent, a change once its answer or
+// failure is back. Nothing else can place a unit, and a unit reaches the
+// bridge's properties only through its writer, so none of its writes can
+// skip the ranking.
+class Unit
 {
-    using Apply = std::function<void(ResultWriter &)>;
+public:
+    // A read's result: fetch sends the request and returns what came back,
+    // which tells whether the engine answered (its `answered`); apply then
+    // writes and emits what that says, given it. The read is placed just
+    // before fetch sends it.
+    template<class Fetch, class Apply>
+    static Unit read(Fetch &&fetch, Apply apply);
+    // A change's result: perform sends it and returns its outcome (or
+    // nothing); apply then writes what the engine accepted, and emits, given
+    // the outcome. The change is placed once perform has returned, and its
+    // writes stand as an answer's do: apply writes only what the engine took.
+    template<class Perform, class Apply>
+    static Unit change(Perform &&perform, Apply apply);
+    // A result that only emits the bridge's result or status signals.
+    static Unit signalsOnly(std::function<void(ResultSignals &)> emits);
 
-    Unit(Origin from, Apply apply)
-        : from(from)
-        , apply(std::move(apply))
+    // Applies the unit to the bridge now, on the GUI thread: what the
+    // results of workers are posted to do there, and what a change the user
+    // makes there does at once. Once the process has begun to stop, nothing
+    // is applied.
+    void applyTo(QmlBridge &bridge) const;
+
+private:
+    // Numbers requests in the order of their places, so that results
+    // arriving in any order leave what the engine answered last.
+    using RequestTicket = std::uint64_t;
+    // The next place; callable from any thread.
+    static RequestTicket takeTicket();
+
+    // Where a result's writes come from: the request they are made on
+    // behalf of, and whether the engine answered it (a fallback made from a
+    // failed exchange is no answer).
+    struct Origin
+    {
+        RequestTicket request;
+        bool answered;
+    };
+
+    Unit(Origin from, std::function<void(ResultWriter &)> apply)
+        : m_from(from)
+        , m_apply(std::move(apply))
     { }
-    // A result that only emits signals. It takes a ticket all the same, so
-    // that every result has the one form; ranking compares only writes, so
-    // this Origin never decides anything.
-    explicit Unit(Apply apply);
 
-    Origin from;
-    Apply apply;
+    friend class QmlBridge;
+    friend class ResultWriter;
+
+    Origin m_from;
+    std::function<void(ResultWriter &)> m_apply;
 };
 
 // The one object through which QML and the shell meet: account, machine and
@@ -86,10 +102,11 @@ struct Unit
 // Lives on the GUI thread: every property write and every emission happens
 // there, so a QML handler of a result signal reads the properties as last
 // written. The results of requests arrive as units, in whatever order, and
-// write through a ResultWriter that carries their Origin: a property keeps
+// write through a ResultWriter ranked by the unit's place: a property keeps
 // what the engine answered to a newer request, and only an answer, never a
-// fallback, counts as one. The WRITE accessors below are QML's and the
-// initial load's of tests; they are not ranked.
+// fallback, counts as one. The WRITE accessors are private: QML reaches them
+// through the meta-object (no document writes a bridge property), and in C++
+// only the construction's load and the writers of results write.
 class QmlBridge : public QObject
 {
     Q_OBJECT
@@ -113,8 +130,9 @@ class QmlBridge : public QObject
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
 
 public:
-    // The initial load that ends the construction: it writes every property.
-    using InitialLoad = std::function<void(QmlBridge &)>;
+    // The initial load that ends the construction: it writes the properties
+    // through a writer that ranks as the engine's first answer.
+    using InitialLoad = std::function<void(ResultWriter &)>;
 
     using AuthenticateHandler = std::function<void(QString email, QString password)>;
     using LogoutHandler = std::function<void()>;
@@ -146,31 +164,6 @@ public:
     bool isMainTourViewed() const { return m_isMainTourViewed; }
     bool isConfigTourViewed() const { return m_isConfigTourViewed; }
     bool isLoaded() const { return m_isLoaded; }
-
-    // Each stores and notifies only when the value differs from the stored one.
-    void setIsAuthenticated(bool isAuthenticated);
-    void setUploadFolderPaths(const QString &uploadFolderPaths);
-    void setDownloadFolderPath(const QString &downloadFolderPath);
-    void setHostName(const QString &hostName);
-    void setUserEmail(const QString &userEmail);
-    void setWebDetailLink(const QString &webDetailLink);
-    void setLogsPath(const QString &logsPath);
-    void setMacAddress(const QString &macAddress);
-    void setIsMainTourViewed(bool isMainTourViewed);
-    void setIsConfigTourViewed(bool isConfigTourViewed);
-    // Not the property's WRITE: only the shell says when the initial load is in.
-    void setIsLoaded(bool isLoaded);
-
-    // Publishes the folders as JSON text through setUploadFolderPaths: one
-    // healthy folder per path, or the folders with their codes, each code cut
-    // as shownText cuts and each path whole; an empty list is "null".
-    void setUploadFolderPaths(const QStringList &paths);
-    void setUploadFolders(const std::vector<Folder> &folders);
-
-    // The ranked writes of a result from `from`, made at once: for what a
-    // slot handler writes on the GUI thread as the slot is entered. Results
-    // that come back later are units (runOffGuiThread, applyOnGuiThread).
-    ResultWriter writerFor(const Origin &from);
 
     // The initial load of the construction. Writes macAddress from the
     // start-up record at once, so the window's analytics session has its
@@ -250,8 +243,26 @@ public Q_SLOTS:
     void setConfigTourIsViewed();
     void checkUploadFolders();
 
+protected:
+    // Not a property's WRITE: only the initial load says when it is in (and
+    // a test's bridge that stands in for the start-up).
+    void setIsLoaded(bool isLoaded);
+
 private:
     friend class ResultWriter;
+    friend class Unit;
+
+    // Each stores and notifies only when the value differs from the stored one.
+    void setIsAuthenticated(bool isAuthenticated);
+    void setUploadFolderPaths(const QString &uploadFolderPaths);
+    void setDownloadFolderPath(const QString &downloadFolderPath);
+    void setHostName(const QString &hostName);
+    void setUserEmail(const QString &userEmail);
+    void setWebDetailLink(const QString &webDetailLink);
+    void setLogsPath(const QString &logsPath);
+    void setMacAddress(const QString &macAddress);
+    void setIsMainTourViewed(bool isMainTourViewed);
+    void setIsConfigTourViewed(bool isConfigTourViewed);
 
     // The properties whose writes are ordered by request.
     enum class Property {
@@ -272,7 +283,7 @@ private:
     void store(T &member, const T &value, Signal changed);
     // Whether a write from `from` stands against what newer results wrote;
     // when it does, the property counts as written by it.
-    bool admits(Property property, const Origin &from);
+    bool admits(Property property, const Unit::Origin &from);
 
     bool m_isAuthenticated = false;
     QString m_uploadFolderPaths;
@@ -288,20 +299,23 @@ private:
     // What the start-up request's worker watches while its failure waits
     // for the engine's next word: it stops once an answer is in, once a
     // status tick's request sent after it has failed, or once the bridge is
-    // gone.
+    // gone. Status ticks are counted as their client-information requests
+    // are sent.
     struct StartUpWatch
     {
         // Whether an engine's answer, not a fallback, made the initial load.
         std::atomic<bool> answered{false};
-        // The newest status tick's client-information request that failed.
-        std::atomic<RequestTicket> newestFailedTick{0};
+        std::atomic<std::uint64_t> ticksSent{0};
+        // The newest of them whose request failed.
+        std::atomic<std::uint64_t> newestFailedTick{0};
     };
     std::shared_ptr<StartUpWatch> m_startUp = std::make_shared<StartUpWatch>();
 
     // Per property, the newest request that wrote it, and the newest whose
     // answer did.
-    std::array<RequestTicket, static_cast<std::size_t>(Property::count)> m_writtenBy{};
-    std::array<RequestTicket, static_cast<std::size_t>(Property::count)> m_answeredBy{};
+    using Tickets = std::array<Unit::RequestTicket, static_cast<std::size_t>(Property::count)>;
+    Tickets m_writtenBy{};
+    Tickets m_answeredBy{};
 
     AuthenticateHandler m_authenticate;
     LogoutHandler m_logout;
@@ -313,14 +327,35 @@ private:
     CheckUploadFoldersHandler m_checkUploadFolders;
 };
 
-// What a request's result may do to the bridge, on the GUI thread: ranked
-// writes, each left out when the engine answered a newer request and, for a
-// fallback, when any newer result wrote the property; and the bridge's
-// result and status signals. Only the bridge builds one, with the result's
-// Origin.
-class ResultWriter
+// What any result may do to the bridge: emit its result and status signals.
+class ResultSignals
 {
 public:
+    // Emits the bridge's result or status signal `signal` (a pointer to it,
+    // as &QmlBridge::logoutSignal) with these arguments. A change signal
+    // follows its property's write alone, so it is refused here.
+    template<auto signal, class... Args>
+    void emitSignal(Args &&...args);
+
+protected:
+    explicit ResultSignals(QmlBridge &bridge)
+        : m_bridge(bridge)
+    { }
+
+    QmlBridge &m_bridge;
+};
+
+// What a request's result may do to the bridge, on the GUI thread: beside
+// the signals, writes ranked by the result's Origin, each left out when the
+// engine answered a newer request and, for a fallback, when any newer result
+// wrote the property. Only a unit, as it is applied, and the construction's
+// load have one.
+class ResultWriter : public ResultSignals
+{
+public:
+    // Publishes the upload folders as JSON text: one healthy folder per
+    // path, or the folders with their codes, each code cut as shownText cuts
+    // and each path whole; an empty list is "null".
     void setUploadFolderPaths(const QStringList &paths);
     void setUploadFolders(const std::vector<Folder> &folders);
     void setDownloadFolderPath(const QString &downloadFolderPath);
@@ -332,23 +367,16 @@ public:
     void writeClientInformation(const client::commands::clientinfo::Response &info,
                                 QmlBridge::InfoRequest from);
 
-    // Each emits the bridge's signal of the same name with these arguments.
-    void emitSaveConfigs(bool success, const QString &code);
-    void emitValidateUploadFolder(bool success, const QString &code, const QString &folder);
-    void emitValidateDownloadFolder(bool success, const QString &code, const QString &folder);
-    void emitAuthenticate(bool success, const QString &message);
-    void emitLogout(bool success, const QString &code);
-    void emitUploadStatus(const QString &processingStatus, int totalSent, int total,
-                          bool hasDocumentError);
-    void emitDownloadStatus(const QString &processingStatus, int totalDownloaded);
-
 private:
     friend class QmlBridge;
-    ResultWriter(QmlBridge &bridge, const Origin &from)
-        : m_bridge(bridge)
+    friend class Unit;
+    ResultWriter(QmlBridge &bridge, const Unit::Origin &from)
+        : ResultSignals(bridge)
         , m_from(from)
     { }
 
+    // The one ranked write: stores value through set unless the ranking
+    // leaves it out.
     template<class Value>
     void write(QmlBridge::Property property, void (QmlBridge::*set)(Value),
                std::type_identity_t<Value> value);
@@ -364,9 +392,65 @@ private:
                       AccountScope scope = AccountScope::whole);
     void writeInitialLoad(const client::commands::clientinfo::Response &info);
 
-    QmlBridge &m_bridge;
-    const Origin m_from;
+    const Unit::Origin m_from;
 };
+
+namespace detail {
+// The signals a result may emit: the outcomes of user actions and the
+// engine's status; not the change signals, nor the tray's request to show
+// the window.
+template<auto signal>
+inline constexpr bool isResultSignal = false;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::saveConfigsSignal> = true;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::validateUploadFolderSignal> = true;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::validateDownloadFolderSignal> = true;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::authenticateSignal> = true;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::logoutSignal> = true;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::uploadStatusSignal> = true;
+template<>
+inline constexpr bool isResultSignal<&QmlBridge::downloadStatusSignal> = true;
+} // namespace detail
+
+template<auto signal, class... Args>
+void ResultSignals::emitSignal(Args &&...args)
+{
+    static_assert(detail::isResultSignal<signal>,
+                  "a result emits only the bridge's result and status signals");
+    Q_EMIT(m_bridge.*signal)(std::forward<Args>(args)...);
+}
+
+template<class Fetch, class Apply>
+Unit Unit::read(Fetch &&fetch, Apply apply)
+{
+    const RequestTicket request = takeTicket();
+    auto answer = std::forward<Fetch>(fetch)();
+    const bool answered = answer.answered;
+    return Unit({request, answered},
+                [apply = std::move(apply), answer = std::move(answer)](ResultWriter &w) {
+                    apply(w, answer);
+                });
+}
+
+template<class Perform, class Apply>
+Unit Unit::change(Perform &&perform, Apply apply)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Perform>>) {
+        std::forward<Perform>(perform)();
+        return Unit({takeTicket(), true}, std::move(apply));
+    } else {
+        auto outcome = std::forward<Perform>(perform)();
+        return Unit({takeTicket(), true},
+                    [apply = std::move(apply), outcome = std::move(outcome)](ResultWriter &w) {
+                        apply(w, outcome);
+                    });
+    }
+}
 
 // Has the GUI thread apply unit to the bridge in one step, without waiting
 // for it; callable from any thread. The bridge is looked at only there; a

@@ -688,23 +688,25 @@ void GuiTest::resultsArrivingOutOfOrderLeaveTheNewestAnswer()
         info.answered = answered;
         return info;
     };
-    auto tick = [](QmlBridge &bridge, gui::RequestTicket request, const auto &info) {
-        bridge.writerFor(gui::Origin(request, info.answered))
-                .writeClientInformation(info.reply, QmlBridge::InfoRequest::statusTick);
+    // Sent in this order.
+    auto tick = [](const auto &info) {
+        return gui::Unit::read([&] { return info; },
+                               [](gui::ResultWriter &w, const auto &answer) {
+                                   w.writeClientInformation(answer.reply,
+                                                            QmlBridge::InfoRequest::statusTick);
+                               });
     };
-    const auto older = result("older", olderAnswered);
-    const auto newer = result("newer", newerAnswered);
-    const gui::RequestTicket olderRequest = gui::takeRequestTicket();
-    const gui::RequestTicket newerRequest = gui::takeRequestTicket();
+    const gui::Unit older = tick(result("older", olderAnswered));
+    const gui::Unit newer = tick(result("newer", newerAnswered));
 
     QmlBridge inOrder(QmlBridge::InitialLoad{});
-    tick(inOrder, olderRequest, older);
-    tick(inOrder, newerRequest, newer);
+    older.applyTo(inOrder);
+    newer.applyTo(inOrder);
     QCOMPARE(inOrder.webDetailLink(), QString("newer"));
 
     QmlBridge outOfOrder(QmlBridge::InitialLoad{});
-    tick(outOfOrder, newerRequest, newer);
-    tick(outOfOrder, olderRequest, older);
+    newer.applyTo(outOfOrder);
+    older.applyTo(outOfOrder);
     QCOMPARE(outOfOrder.webDetailLink(), left);
     QCOMPARE(outOfOrder.isAuthenticated(), left == "older" ? olderAnswered : newerAnswered);
 }
@@ -1013,16 +1015,14 @@ void GuiTest::folderListIsPublishedAsCompactJson()
     QFETCH(QStringList, paths);
     QFETCH(QString, json);
 
-    QmlBridge bridge(QmlBridge::InitialLoad{});
     std::vector<gui::Folder> folders;
     for (int i = 0; i < paths.size(); ++i)
         folders.push_back({codes[i].toStdString(), paths[i].toStdString()});
-    bridge.setUploadFolders(folders);
+    const QmlBridge bridge([&](gui::ResultWriter &w) { w.setUploadFolders(folders); });
     QCOMPARE(bridge.uploadFolderPaths(), json);
 
     if (codes.join("").isEmpty()) {
-        QmlBridge fromPaths(QmlBridge::InitialLoad{});
-        fromPaths.setUploadFolderPaths(paths);
+        const QmlBridge fromPaths([&](gui::ResultWriter &w) { w.setUploadFolderPaths(paths); });
         QCOMPARE(fromPaths.uploadFolderPaths(), json);
     }
 }

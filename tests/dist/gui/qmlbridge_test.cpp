@@ -191,13 +191,13 @@ void QmlBridgeTest::writeNotifiesOnlyWhenTheValueChanges()
 void QmlBridgeTest::constructionRunsTheInitialLoadBeforeReturning()
 {
     QVariantMap seenByLoad;
-    QmlBridge bridge([&](QmlBridge &b) {
-        seenByLoad = {{"isAuthenticated", b.isAuthenticated()},
-                      {"hostName", b.hostName()},
-                      {"isMainTourViewed", b.isMainTourViewed()},
-                      {"isLoaded", b.isLoaded()}};
-        b.setUserEmail("u@x");
-        b.setIsConfigTourViewed(true);
+    QmlBridge bridge([&](gui::ResultWriter &w) {
+        seenByLoad = {{"isAuthenticated", bridge.isAuthenticated()},
+                      {"hostName", bridge.hostName()},
+                      {"isMainTourViewed", bridge.isMainTourViewed()},
+                      {"isLoaded", bridge.isLoaded()}};
+        w.setDownloadFolderPath("D:/x");
+        w.setIsConfigTourViewed(true);
     });
 
     const QVariantMap initial = {{"isAuthenticated", false},
@@ -206,7 +206,7 @@ void QmlBridgeTest::constructionRunsTheInitialLoadBeforeReturning()
                                  {"isLoaded", false}};
     QCOMPARE(seenByLoad, initial);
     QVERIFY(bridge.isLoaded());
-    QCOMPARE(bridge.userEmail(), QString("u@x"));
+    QCOMPARE(bridge.downloadFolderPath(), QString("D:/x"));
     QVERIFY(bridge.isConfigTourViewed());
     QVERIFY(QMetaType::type("gui::QmlBridge*") != QMetaType::UnknownType);
 }
@@ -298,7 +298,8 @@ void QmlBridgeTest::qmlCallsConvertScriptValuesAndReadSignalArgumentsByName()
     QCOMPARE(saved, expected);
     QVERIFY(saved.first().second.isEmpty());
 
-    bridge->setUserEmail("u@x");
+    // As QML writes a property: through the meta-object.
+    QVERIFY(bridge->setProperty("userEmail", "u@x"));
     Q_EMIT bridge->authenticateSignal(false, "no");
     Q_EMIT bridge->uploadStatusSignal("STATUS_PROCESSING", 3, 10, true);
     QCOMPARE(root->property("seen").toString(),

@@ -1,14 +1,12 @@
 #include "support/bridge_calls.h"
 
-#include "dist/gui/qmlbridge.h"
-
 #include <QMetaProperty>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace qmltest {
 
-BridgeCalls::BridgeCalls(gui::QmlBridge *bridge)
+BridgeCalls::BridgeCalls(StandInBridge *bridge)
     : QObject(bridge)
     , m_bridge(bridge)
 {

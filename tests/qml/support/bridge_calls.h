@@ -1,14 +1,24 @@
 #pragma once
 
+#include "dist/gui/qmlbridge.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
-namespace gui {
-class QmlBridge;
-}
-
 namespace qmltest {
+
+// The application's bridge with nothing loaded into it and no engine behind
+// it, whose start-up the tests stand in for: they say when its initial load
+// is in (BridgeCalls::setLoaded). QML sees it as the application's bridge.
+class StandInBridge : public gui::QmlBridge
+{
+public:
+    explicit StandInBridge(QObject *parent)
+        : QmlBridge(InitialLoad{}, parent)
+    { }
+    using QmlBridge::setIsLoaded;
+};
 
 // Attaches a recording handler to every slot of the application's bridge, so
 // that tests see what the interface asked of it; no engine is behind them.
@@ -21,7 +31,7 @@ class BridgeCalls : public QObject
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
 
 public:
-    explicit BridgeCalls(gui::QmlBridge *bridge);
+    explicit BridgeCalls(StandInBridge *bridge);
 
     QVariantList calls() const { return m_calls; }
 
@@ -40,7 +50,7 @@ signals:
 private:
     void record(const QString &name, const QVariantList &args = {});
 
-    gui::QmlBridge *m_bridge;
+    StandInBridge *m_bridge;
     QVariantList m_calls;
 };
 

@@ -1,0 +1,41 @@
+// Ways a result handler might write the bridge past the ranking of results.
+// None may compile: each test built from this file names one attempt and the
+// compiler's reason for refusing it (see CMakeLists.txt).
+
+#include "dist/gui/qmlbridge.h"
+
+#include <QString>
+
+namespace gui {
+
+void bypass(QmlBridge &bridge)
+{
+#if defined(ATTEMPT_UNRANKED_WRITE)
+    // A unit that writes the property itself instead of through its writer.
+    applyOnGuiThread(&bridge, Unit::change([] { }, [&bridge](ResultWriter &) {
+                         bridge.setUploadFolderPaths(QStringLiteral("[]"));
+                     }));
+#elif defined(ATTEMPT_FORGED_PLACE)
+    // A made-up place that would outrank every later answer for good.
+    Unit::Origin forged{~Unit::RequestTicket{0}, true};
+    (void)forged;
+    (void)bridge;
+#elif defined(ATTEMPT_OWN_WRITER)
+    // A writer of its own, outside any unit.
+    ResultWriter(bridge, {}).setDownloadFolderPath(QStringLiteral("x"));
+#elif defined(ATTEMPT_WRITING_SIGNALS_ONLY)
+    // A unit meant only to emit that writes all the same.
+    applyOnGuiThread(&bridge, Unit::signalsOnly([](ResultSignals &s) {
+                         s.setDownloadFolderPath(QStringLiteral("y"));
+                     }));
+#elif defined(ATTEMPT_CHANGE_SIGNAL)
+    // A change signal emitted without its property's write.
+    applyOnGuiThread(&bridge, Unit::signalsOnly([](ResultSignals &s) {
+                         s.emitSignal<&QmlBridge::downloadFolderPathChanged>(QStringLiteral("y"));
+                     }));
+#else
+#error "name the attempt"
+#endif
+}
+
+} // namespace gui
