@@ -3,6 +3,7 @@ import QtTest 1.12
 import "qrc:/qml/services"
 import "qrc:/qml/constants/texts.js" as Texts
 import "../support/folder-questions.js" as Questions
+import "../support/analytics-hits.js" as AnalyticsHits
 
 // The bridge's result signals reach every screen alive. Runs the real
 // window: a screen asks, the user may move on, then the answer comes, and
@@ -73,22 +74,9 @@ TestCase {
         return String(current()).replace(/Presenter.*$/, "");
     }
 
-    function parseQuery(query) {
-        var params = {};
-        query.split("&").forEach(function (pair) {
-            var eq = pair.indexOf("=");
-            params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, " "));
-        });
-        return params;
-    }
-
     // The hits of this test, in order of arrival.
     function hits() {
-        return HttpServer.requests.map(function (request) {
-            return parseQuery(request.query);
-        }).filter(function (params) {
-            return params.cid === macAddress;
-        });
+        return AnalyticsHits.hits(HttpServer.requests, macAddress);
     }
 
     function eventsOf(action) {
