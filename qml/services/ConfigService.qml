@@ -103,17 +103,11 @@ Item {
         function onAnswered(kind, question, success, code, folder) {
             if (!priv.takeAnswer(kind, question))
                 return;
-            if (kind === FolderQuestions.download) {
-                if (success)
-                    root.validateDownloadFolderSuccess(folder);
-                else
-                    root.validateDownloadFolderError(folder, code);
-            } else {
-                if (success)
-                    root.validateUploadFolderSuccess(folder);
-                else
-                    root.validateUploadFolderError(folder, code);
-            }
+            // Relayed by the signal of its kind and outcome, from
+            // validateUploadFolderSuccess to validateDownloadFolderError: a
+            // success signal takes the folder alone, the code passes unheard.
+            var outcome = success ? "Success" : "Error";
+            root["validate" + kind.charAt(0).toUpperCase() + kind.slice(1) + "Folder" + outcome](folder, code);
         }
     }
 

@@ -4,6 +4,7 @@
 // namespace of its own.
 
 #include "application/application.h"
+#include "childtest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <future>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,11 +23,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Bounds every wait of these tests for the engine: to answer after its start,
-// to log a request, to end when told to. A healthy engine is far quicker; a
-// broken one fails the test with a message instead of hanging it.
-constexpr auto waitLimit = 10s;
-constexpr auto pollPeriod = 20ms;
+// The engine is a child of these tests, waited for as the process tests wait
+// for theirs: to answer after its start, to log a request, to end when told
+// to. A healthy engine is far quicker than childWaitLimit; a broken one fails
+// the test with a message instead of hanging it.
+using servicetest::childWaitLimit;
+using servicetest::waitFor;
+
 // Bounds the exchanges of a held request; only a broken engine comes near it.
 constexpr auto heldExchangeDeadline = 30s;
 
@@ -49,19 +51,6 @@ void writeFile(const fs::path &path, const std::string &text)
     fs::rename(part, path);
 }
 
-// Whether done() came true before waitLimit ran out.
-template<class Predicate>
-bool waitUntil(Predicate done)
-{
-    const auto limit = std::chrono::steady_clock::now() + waitLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= limit)
-            return false;
-        std::this_thread::sleep_for(pollPeriod);
-    }
-    return true;
-}
-
 class FakeEngineProgram : public ::testing::Test
 {
 protected:
@@ -76,7 +65,7 @@ protected:
     void TearDown() override
     {
         if (child > 0 && !stop(SIGTERM)) {
-            ADD_FAILURE() << "the fake engine did not end within " << waitLimit.count()
+            ADD_FAILURE() << "the fake engine did not end within " << childWaitLimit.count()
                           << " s of SIGTERM";
             if (!stop(SIGKILL))
                 ADD_FAILURE() << "the fake engine did not end even on SIGKILL";
@@ -93,10 +82,10 @@ protected:
                 ::execl("./backend-service.exe", "backend-service.exe", nullptr);
             ::_exit(127);
         }
-        if (waitUntil([this] { return !app.Ping(); }))
+        if (waitFor([this] { return !app.Ping(); }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-                << "the fake engine did not answer within " << waitLimit.count() << " s";
+                << "the fake engine did not answer within " << childWaitLimit.count() << " s";
     }
 
     // Whether the engine has logged a request of the command.
@@ -109,7 +98,7 @@ protected:
     bool stop(int signal) const
     {
         ::kill(child, signal);
-        return waitUntil([this] { return ::waitpid(child, nullptr, WNOHANG) == child; });
+        return waitFor([this] { return ::waitpid(child, nullptr, WNOHANG) == child; });
     }
 
     fs::path dir;
@@ -236,7 +225,7 @@ TEST_F(FakeEngineProgram, HoldsARequestUntilTheScriptIsWrittenAgain)
     const application::App patient = app.WithDeadline(heldExchangeDeadline);
     auto held = std::async(std::launch::async,
                            [&patient] { return patient.GetClientInformation().Error; });
-    ASSERT_TRUE(waitUntil([this] { return logged("GET_CLIENT_INFO_CMD"); }))
+    ASSERT_TRUE(waitFor([this] { return logged("GET_CLIENT_INFO_CMD"); }))
             << "the held request never reached the engine";
     EXPECT_EQ(patient.GetClientStatus().Upload.ProcessingStatus, "STATUS_DEFAULT");
     EXPECT_EQ(held.wait_for(0s), std::future_status::timeout);

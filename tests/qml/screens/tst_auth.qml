@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/screens/Auth"
 import "qrc:/qml/constants/addresses.js" as Address
+import "../support/analytics-hits.js" as AnalyticsHits
 
 // Stands in for the window: presenters reach it by this id. Each navigation
 // records what the form showed at that moment.
@@ -119,22 +120,9 @@ Item {
             compare(authenticateCalls().length, 1);
         }
 
-        function parseQuery(query) {
-            var params = {};
-            query.split("&").forEach(function (pair) {
-                var eq = pair.indexOf("=");
-                params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1));
-            });
-            return params;
-        }
-
         // The hits of this test, in order of arrival.
         function hits() {
-            return HttpServer.requests.map(function (request) {
-                return parseQuery(request.query);
-            }).filter(function (params) {
-                return params.cid === macAddress;
-            });
+            return AnalyticsHits.hits(HttpServer.requests, macAddress);
         }
 
         readonly property int hitCount: hits().length

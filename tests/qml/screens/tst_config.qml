@@ -3,6 +3,7 @@ import QtTest 1.12
 import "qrc:/qml/screens/Config"
 import "qrc:/qml/constants/addresses.js" as Address
 import "qrc:/qml/constants/texts.js" as Texts
+import "../support/analytics-hits.js" as AnalyticsHits
 
 // Stands in for the window: presenters reach it by this id. Each navigation
 // records the scratch object as it stood at that moment.
@@ -108,22 +109,9 @@ Item {
             tryCompare(shownModal, "visible", false);
         }
 
-        function parseQuery(query) {
-            var params = {};
-            query.split("&").forEach(function (pair) {
-                var eq = pair.indexOf("=");
-                params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, " "));
-            });
-            return params;
-        }
-
         // The hits of this test, in order of arrival.
         function hits() {
-            return HttpServer.requests.map(function (request) {
-                return parseQuery(request.query);
-            }).filter(function (params) {
-                return params.cid === macAddress;
-            });
+            return AnalyticsHits.hits(HttpServer.requests, macAddress);
         }
 
         readonly property int hitCount: hits().length

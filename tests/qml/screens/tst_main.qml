@@ -4,6 +4,7 @@ import "qrc:/qml/screens/Main"
 import "qrc:/qml/components"
 import "qrc:/qml/services"
 import "../support/folder-questions.js" as Questions
+import "../support/analytics-hits.js" as AnalyticsHits
 
 // Stands in for the window: presenters reach it by this id.
 Item {
@@ -80,22 +81,9 @@ Item {
             QmlBridge.downloadStatusSignal(download.status, download.downloaded || 0);
         }
 
-        function parseQuery(query) {
-            var params = {};
-            query.split("&").forEach(function (pair) {
-                var eq = pair.indexOf("=");
-                params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1));
-            });
-            return params;
-        }
-
         // The hits of this test, in order of arrival.
         function hits() {
-            return HttpServer.requests.map(function (request) {
-                return parseQuery(request.query);
-            }).filter(function (params) {
-                return params.cid === macAddress;
-            });
+            return AnalyticsHits.hits(HttpServer.requests, macAddress);
         }
 
         readonly property int hitCount: hits().length

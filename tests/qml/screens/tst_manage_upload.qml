@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/qml/screens/ManageUpload"
+import "../support/analytics-hits.js" as AnalyticsHits
 
 // Stands in for the window: presenters reach it by this id, and its scratch
 // object is the one the screen reads and writes.
@@ -102,22 +103,9 @@ Item {
             return BridgeCalls.callsOf("validateUploadFolder");
         }
 
-        function parseQuery(query) {
-            var params = {};
-            query.split("&").forEach(function (pair) {
-                var eq = pair.indexOf("=");
-                params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, " "));
-            });
-            return params;
-        }
-
         // The hits of this test, in order of arrival.
         function hits() {
-            return HttpServer.requests.map(function (request) {
-                return parseQuery(request.query);
-            }).filter(function (params) {
-                return params.cid === macAddress;
-            });
+            return AnalyticsHits.hits(HttpServer.requests, macAddress);
         }
 
         readonly property int hitCount: hits().length

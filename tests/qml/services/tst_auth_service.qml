@@ -58,8 +58,9 @@ TestCase {
     // as two screens alive at once, the first made first); "ok" and
     // "refused" are the bridge's answers; "login" is a successful login.
     // Then the logouts sent and what each instance relayed: a failure only
-    // to those that asked, a success once, to the first instance that hears
-    // it, when no login came between the question and its answer.
+    // to those that asked, a success once, when no login came between the
+    // question and its answer. That the screen shown then goes to the login,
+    // whichever screen asked, is seen through the window (window/tst_answers).
     function test_logout_answers_data() {
         var error = "error UNKNOWN_SERVER_ERROR";
         return [
@@ -67,8 +68,6 @@ TestCase {
               relayed: { first: ["success"], second: [] } },
             { tag: "asked, refused", steps: ["first", "refused"], calls: 1,
               relayed: { first: [error], second: [] } },
-            { tag: "the other asked, logged out", steps: ["second", "ok"], calls: 1,
-              relayed: { first: ["success"], second: [] } },
             { tag: "the other asked, refused", steps: ["second", "refused"], calls: 1,
               relayed: { first: [], second: [error] } },
             { tag: "both asked, refused", steps: ["second", "first", "refused"], calls: 1,

@@ -3,6 +3,7 @@ import QtTest 1.12
 import "qrc:/qml/services"
 import "qrc:/qml/constants/texts.js" as Texts
 import "../support/folder-questions.js" as Questions
+import "../support/analytics-hits.js" as AnalyticsHits
 
 // The bridge's result signals reach every screen alive. Runs the real
 // window: a screen asks, the user may move on, then the answer comes, and
@@ -73,22 +74,9 @@ TestCase {
         return String(current()).replace(/Presenter.*$/, "");
     }
 
-    function parseQuery(query) {
-        var params = {};
-        query.split("&").forEach(function (pair) {
-            var eq = pair.indexOf("=");
-            params[pair.slice(0, eq)] = decodeURIComponent(pair.slice(eq + 1).replace(/\+/g, " "));
-        });
-        return params;
-    }
-
     // The hits of this test, in order of arrival.
     function hits() {
-        return HttpServer.requests.map(function (request) {
-            return parseQuery(request.query);
-        }).filter(function (params) {
-            return params.cid === macAddress;
-        });
+        return AnalyticsHits.hits(HttpServer.requests, macAddress);
     }
 
     function eventsOf(action) {
@@ -375,13 +363,22 @@ TestCase {
         verify(window.temp.unsavedChanges);
     }
 
-    // The answer comes while the configuration screen is left for the main
-    // one: both are alive when it arrives.
-    function leavesForMainAnswered() {
+    // The answer comes while the screen shown is left for the main one: both
+    // are alive when it arrives, the one left destroyed only later. The main
+    // screen may ask for a logout on its way in.
+    function leavesForMain(mainAsks) {
+        var leftAlive = true;
+        current().Component.destruction.connect(function () { leftAlive = false; });
         window.navigateTo("Main");
+        if (mainAsks)
+            current().model.logout();
         loggedOut();
+        verify(leftAlive, "the screen left still alive when the answer came");
         tryVerify(function () { return !stack().busy; });
     }
+
+    function leavesForMainAnswered() { leavesForMain(false); }
+    function leavesForMainAskingThere() { leavesForMain(true); }
 
     // Steps on the screens of one session, from the main screen: who asks
     // for a logout, where the user goes, when the answers come. Then how many
@@ -407,6 +404,10 @@ TestCase {
               steps: [toConfig, choosesUnsaved, confirmLogout, toManageUpload, loggedOut], calls: 1, screen: "Auth" },
             { tag: "answered while the screen shown is being left",
               steps: [goToLogin, toConfig, choosesUnsaved, leavesForMainAnswered], calls: 1, screen: "Auth" },
+            { tag: "asked on the screen being left, answered as the next one shows",
+              steps: [toConfig, choosesUnsaved, confirmLogout, leavesForMainAnswered], calls: 1, screen: "Auth" },
+            { tag: "asked on the screen coming in, answered while the one left is alive",
+              steps: [toConfig, choosesUnsaved, leavesForMainAskingThere], calls: 1, screen: "Auth" },
             { tag: "a login between the question and its answer", steps: [goToLogin, logsInMeanwhile, loggedOut],
               calls: 1, screen: "Main" },
             { tag: "a second answer after a new login", steps: [confirmLogout, loggedOut, logsIn, loggedOut],
