@@ -157,25 +157,70 @@ class TrayHost:
 
     def choose(self, entry, application_pid, chosen, limit=WAIT_LIMIT_S):
         """Chooses entry of the application's tray menu until chosen() holds,
-        all within limit: one right-click on the icon, then a wait for the
-        menu's window; a click on the entry there, then a wait for the menu
-        to close and for chosen(). A step whose outcome does not show in
-        time is taken again: the menu is opened again only when none shows,
-        and an entry of a menu still open is clicked again."""
-        def menu_now():
-            return window_of_type(application_pid, POPUP_MENU_TYPE)
+        all within limit (Menu.choose)."""
+        return TrayMenu(self, application_pid).choose(entry, chosen, limit)
 
-        def click_on_entry():
-            menu = menu_now()
-            if menu:
-                click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
 
-        action = Action(f'choosing "{entry}" in the tray menu', limit)
+class Menu:
+    """A menu that a click opens and a click on an entry closes. The
+    subclass says how it is opened, seen and clicked."""
+
+    name = "the menu"
+
+    def opener(self, action):
+        """The act that opens the menu, once what it opens from is there
+        (awaited under action's deadline)."""
+        raise NotImplementedError
+
+    def shown(self):
+        """The menu while its entries show, else a false value."""
+        raise NotImplementedError
+
+    def click(self, menu, entry):
+        """Clicks entry in the menu shown."""
+        raise NotImplementedError
+
+    def describe(self):
+        """What there is instead of the menu's entries."""
+        return f"{self.name} not shown"
+
+    def choose(self, entry, chosen, limit=WAIT_LIMIT_S):
+        """Chooses entry until chosen() holds, under one deadline: the menu
+        opened, then a wait for its entries; the entry clicked, then a wait
+        for the menu to close and for chosen(). A step whose outcome does
+        not show in time is taken again: the menu is opened again only
+        while none shows (a click that opens it closes it when it is open),
+        and the entry clicked again only while the menu still shows."""
+        action = Action(f'choosing "{entry}" in {self.name}', limit)
         while not chosen():
-            icon = action.wait("the tray icon", lambda: self.icon_of(application_pid))
-            action.step("the tray menu", lambda: menu_now() or click_centre(icon, "3"), menu_now)
-            action.step(f'"{entry}" taken', click_on_entry, lambda: chosen() or not menu_now())
+            open_menu = self.opener(action)
+            action.step(f"{self.name}'s entries shown", lambda: self.shown() or open_menu(),
+                        self.shown, self.describe)
+            action.step(f'"{entry}" taken',
+                        lambda: (menu := self.shown()) and self.click(menu, entry),
+                        lambda: chosen() or not self.shown(), lambda: f"{self.name} still open")
             action.within(f'"{entry}" to take effect', chosen)
+
+
+class TrayMenu(Menu):
+    """The application's tray menu: a window of its own that a right-click
+    on the tray icon opens."""
+
+    name = "the tray menu"
+
+    def __init__(self, host, application_pid):
+        self.host = host
+        self.pid = application_pid
+
+    def opener(self, action):
+        icon = action.wait("the tray icon", lambda: self.host.icon_of(self.pid))
+        return lambda: click_centre(icon, "3")
+
+    def shown(self):
+        return window_of_type(self.pid, POPUP_MENU_TYPE)
+
+    def click(self, menu, entry):
+        click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
 
 
 def window_of_type(pid, window_type):
