@@ -27,7 +27,7 @@ from e2e import (BUTTON_PIXELS, BUTTON_RGB, BUTTON_Y, CONFIGURED_INFO,  # noqa: 
                  check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, colour, is_config, is_main, looks, modal_buttons,
                  modal_closed, modal_shown, one_engine_once_shown, parse_run_arguments,
-                 run_beside_tray, settle, step, wait_for_screen, window_of)
+                 run_beside_tray, send, settle, step, wait_for_screen, window_of)
 
 # When the cases that stop the probe ask the application to end: after the
 # first probe, long before the budget's end.
@@ -787,8 +787,7 @@ def case_logout_refused(args, host):
         settle(window, "the main screen", is_main, still=False)
         UserMenu(window).choose("Sair", looks(window, modal_shown))
         confirm, _ = modal_buttons(window)
-        click(window, confirm, '"Sim, desejo" taken', lambda: run.requests("LOGOUT_CMD"),
-              lambda: "no LOGOUT_CMD at the engine")
+        send(run, "LOGOUT_CMD", '"Sim, desejo" taken', lambda: desktop.click_in(window, confirm))
         # The refusal is in once a status tick asks for the account after it.
         def account_asked_after_logout():
             names = run.request_names()
@@ -801,8 +800,7 @@ def case_logout_refused(args, host):
         shot = settle(window, "the question closed", modal_closed, still=False)
         check(card_background(shot, UPLOAD_CARD),
               "the main screen's upload card says the module is not configured")
-        check(len(run.requests("LOGOUT_CMD")) == 1,
-              f"one logout sent, found {run.requests('LOGOUT_CMD')}")
+        run.check_sent()
 
         shot = open_configuration(window)
         check(upload_row(shot) == SEVERAL_FOLDERS,

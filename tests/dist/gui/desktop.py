@@ -86,9 +86,15 @@ class Action:
         # A step that was awaited without a failure and has not taken yet.
         self.unfinished = None
 
-    def step(self, what, act, took, seen=None, patience=STEP_PATIENCE_S):
+    def step(self, what, act, took, seen=None, patience=STEP_PATIENCE_S, sent=None):
         """Does act, then waits up to patience for took(); again until it
-        holds. Returns took's value; seen() says what there is instead."""
+        holds. Returns took's value; seen() says what there is instead.
+
+        sent, for an act that sends something on (a request to the engine),
+        looks whether it has arrived there: act is done again only while it
+        has not, and once it has, took() is awaited up to the deadline: done
+        again then, act could send it twice, and only the application's own
+        guards would keep the second from going out."""
         while True:
             left = self.left(what, seen)
             act()
@@ -97,6 +103,8 @@ class Action:
                 self.unfinished = None
                 return value
             self.unfinished = (what, seen)
+            if sent is not None and sent():
+                return self.wait(what, took, seen)
 
     def wait(self, what, took, seen=None):
         """took's first true value within the deadline."""
@@ -314,10 +322,11 @@ def window_titled(pid, title):
     return found[0] if found else None
 
 
-def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S):
+def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S, sent=None):
     """Chooses the folder at the absolute path in the folder chooser titled
     title until chosen() holds (the application has the choice; seen() says
-    what it has instead), all within limit.
+    what it has instead), all within limit; the chooser is accepted again
+    only while sent() does not hold (Action.step).
 
     Without a platform theme the application's chooser is Qt's own file
     dialog. It reports as chosen the folder it is showing, not one selected
@@ -366,7 +375,8 @@ def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S):
                 lambda: name_field.focused() or xdotool("key", "Tab"),
                 name_field.focused, name_field.describe)
     action.step("the folder chooser accepted", lambda: xdotool("key", "Return"),
-                lambda: not window_titled(pid, title), lambda: "the chooser still open")
+                lambda: not window_titled(pid, title), lambda: "the chooser still open",
+                sent=sent)
     action.wait("the chosen folder taken", chosen, seen)
 
 
