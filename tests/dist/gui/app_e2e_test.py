@@ -27,7 +27,7 @@ from e2e import (BUTTON_PIXELS, BUTTON_RGB, BUTTON_Y, CONFIGURED_INFO,  # noqa: 
                  check_engines_terminated, check_log_is_json, check_ordinary_end,
                  check_process_fields, click, colour, is_config, is_main, looks, modal_buttons,
                  modal_closed, modal_shown, one_engine_once_shown, parse_run_arguments,
-                 run_beside_tray, settle, step, wait_for_screen, window_of)
+                 run_beside_tray, send, settle, step, wait_for_screen, window_of)
 
 # When the cases that stop the probe ask the application to end: after the
 # first probe, long before the budget's end.
@@ -712,29 +712,33 @@ def menu_shown(shot):
     return menu_lines(shot) == MENU_ENTRIES + 1
 
 
-def choose_in_user_menu(window, entry, name, took):
-    """Chooses the entry named name of the user menu until took() holds,
-    under one deadline: the chevron clicked, then a wait for the list's
-    entries; the entry clicked, then a wait for the list to close and for
-    took(). A step whose outcome does not show in time is taken again: the
-    chevron is clicked again only while no list shows (a click on it
-    closes an open list), the entry only while the list still shows."""
-    action = desktop.Action(f'choosing "{name}" in the user menu')
-    shown = looks(window, menu_shown)
-    while not took():
-        action.step("the user menu's entries shown",
-                    lambda: shown() or desktop.click_in(window, USER_MENU), shown,
-                    lambda: f"{menu_lines(desktop.grab(window))} of the list's "
-                            f"{MENU_ENTRIES + 1} lines")
-        action.step(f'"{name}" taken', lambda: shown() and desktop.click_in(window, entry),
-                    lambda: took() or not shown(), lambda: "the list still open")
-        action.within(f'"{name}" to take effect', took)
+class UserMenu(desktop.Menu):
+    """The user menu of the main and configuration screens: a list in the
+    window that the chevron opens; a click on the chevron closes it again."""
+
+    name = "the user menu"
+    ENTRIES = {"Configurações": CONFIG_ENTRY, "Sair": LOGOUT_ENTRY}
+
+    def __init__(self, window):
+        self.window = window
+
+    def opener(self, _action):
+        return lambda: desktop.click_in(self.window, USER_MENU)
+
+    def shown(self):
+        return menu_shown(desktop.grab(self.window))
+
+    def click(self, _menu, entry):
+        desktop.click_in(self.window, self.ENTRIES[entry])
+
+    def describe(self):
+        return f"{menu_lines(desktop.grab(self.window))} of the list's {MENU_ENTRIES + 1} lines"
 
 
 def open_configuration(window):
     """Opens the configuration screen from the main screen's user menu and
     returns its picture once it stands still."""
-    choose_in_user_menu(window, CONFIG_ENTRY, "Configurações", looks(window, is_config))
+    UserMenu(window).choose("Configurações", looks(window, is_config))
     return settle(window, "the configuration screen", is_config)
 
 
@@ -789,10 +793,9 @@ def case_logout_refused(args, host):
     try:
         window = desktop.wait_for("the window", lambda: window_of(run.process.pid))
         settle(window, "the main screen", is_main, still=False)
-        choose_in_user_menu(window, LOGOUT_ENTRY, "Sair", looks(window, modal_shown))
+        UserMenu(window).choose("Sair", looks(window, modal_shown))
         confirm, _ = modal_buttons(window)
-        click(window, confirm, '"Sim, desejo" taken', lambda: run.requests("LOGOUT_CMD"),
-              lambda: "no LOGOUT_CMD at the engine")
+        send(run, "LOGOUT_CMD", '"Sim, desejo" taken', lambda: desktop.click_in(window, confirm))
         # The refusal is in once a status tick asks for the account after it.
         def account_asked_after_logout():
             names = run.request_names()
@@ -805,8 +808,7 @@ def case_logout_refused(args, host):
         shot = settle(window, "the question closed", modal_closed, still=False)
         check(card_background(shot, UPLOAD_CARD),
               "the main screen's upload card says the module is not configured")
-        check(len(run.requests("LOGOUT_CMD")) == 1,
-              f"one logout sent, found {run.requests('LOGOUT_CMD')}")
+        run.check_sent()
 
         shot = open_configuration(window)
         check(upload_row(shot) == SEVERAL_FOLDERS,

@@ -26,7 +26,7 @@ import desktop  # noqa: E402
 from e2e import (BUTTON_Y, DOWNLOAD_CARD, HEADER, LOGO_RGB, SOLID,  # noqa: E402
                  HEADER_LOGO_PIXELS, UPLOAD_CARD, Run, card_background, check, click, colour,
                  is_config, is_main, log_in, looks, modal_buttons, modal_closed,
-                 parse_run_arguments, run_beside_tray, settle, wait_for_screen, window_of)
+                 parse_run_arguments, run_beside_tray, send, settle, wait_for_screen, window_of)
 
 UPLOAD_FOLDER = "Notas fiscais"
 DOWNLOAD_FOLDER = "Documentos baixados"
@@ -86,16 +86,15 @@ def choose(run, window, card, chooser, folder, kind):
     """Opens a card's chooser, chooses folder and checks what the engine is
     asked to validate."""
     pid = run.process.pid
-    name = f"VALIDATE_{kind}_FOLDER_CMD"
-    before = len(run.requests(name))
+    request = run.sending(f"VALIDATE_{kind}_FOLDER_CMD")
     click(window, card_row(card), f'the chooser "{chooser}" opened',
           lambda: desktop.window_titled(pid, chooser))
-    desktop.choose_folder(pid, chooser, folder, lambda: run.requests(name)[before:],
-                          lambda: f"no {name} at the engine")
-    request = run.requests(name)[before:]
+    desktop.choose_folder(pid, chooser, folder, request.arrived, request.missing,
+                          sent=request.arrived)
+    validated = request.check()
     # The chooser's address less "file://": the absolute path chosen.
-    check([sent.get("Path") for sent in request] == [folder],
-          f"{kind.lower()} folder sent for validation: {request}")
+    check(validated.get("Path") == folder,
+          f"{kind.lower()} folder sent for validation: {validated}")
 
 
 def first_configuration(args, host, home):
@@ -133,14 +132,15 @@ def first_configuration(args, host, home):
         screenshot(window, args.artifacts, "config-chosen.png")
         check(not run.requests("SAVE_CONFIGS_CMD"), "saved before \"Salvar\"")
 
-        saved = click(window, SAVE, '"Salvar" taken', lambda: run.requests("SAVE_CONFIGS_CMD"))[0]
+        saved = send(run, "SAVE_CONFIGS_CMD", '"Salvar" taken',
+                     lambda: desktop.click_in(window, SAVE))
         expected = {"Name": "SAVE_CONFIGS_CMD",
                     "UploadFolders": [upload], "DownloadFolder": download}
         check(list(saved.items()) == list(expected.items()),
               f"saved {saved}, expected {expected}")
         settle(window, "the main screen", is_main, still=False)
         screenshot(window, args.artifacts, "main-after-config.png")
-        check(len(run.requests("SAVE_CONFIGS_CMD")) == 1, "saved more than once")
+        run.check_sent()
 
         status = run.quit_through_tray(host)
         check(status == 0, f"exit status {status}")

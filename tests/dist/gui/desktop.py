@@ -86,9 +86,15 @@ class Action:
         # A step that was awaited without a failure and has not taken yet.
         self.unfinished = None
 
-    def step(self, what, act, took, seen=None, patience=STEP_PATIENCE_S):
+    def step(self, what, act, took, seen=None, patience=STEP_PATIENCE_S, sent=None):
         """Does act, then waits up to patience for took(); again until it
-        holds. Returns took's value; seen() says what there is instead."""
+        holds. Returns took's value; seen() says what there is instead.
+
+        sent, for an act that sends something on (a request to the engine),
+        looks whether it has arrived there: act is done again only while it
+        has not, and once it has, took() is awaited up to the deadline: done
+        again then, act could send it twice, and only the application's own
+        guards would keep the second from going out."""
         while True:
             left = self.left(what, seen)
             act()
@@ -97,6 +103,8 @@ class Action:
                 self.unfinished = None
                 return value
             self.unfinished = (what, seen)
+            if sent is not None and sent():
+                return self.wait(what, took, seen)
 
     def wait(self, what, took, seen=None):
         """took's first true value within the deadline."""
@@ -157,25 +165,70 @@ class TrayHost:
 
     def choose(self, entry, application_pid, chosen, limit=WAIT_LIMIT_S):
         """Chooses entry of the application's tray menu until chosen() holds,
-        all within limit: one right-click on the icon, then a wait for the
-        menu's window; a click on the entry there, then a wait for the menu
-        to close and for chosen(). A step whose outcome does not show in
-        time is taken again: the menu is opened again only when none shows,
-        and an entry of a menu still open is clicked again."""
-        def menu_now():
-            return window_of_type(application_pid, POPUP_MENU_TYPE)
+        all within limit (Menu.choose)."""
+        return TrayMenu(self, application_pid).choose(entry, chosen, limit)
 
-        def click_on_entry():
-            menu = menu_now()
-            if menu:
-                click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
 
-        action = Action(f'choosing "{entry}" in the tray menu', limit)
+class Menu:
+    """A menu that a click opens and a click on an entry closes. The
+    subclass says how it is opened, seen and clicked."""
+
+    name = "the menu"
+
+    def opener(self, action):
+        """The act that opens the menu, once what it opens from is there
+        (awaited under action's deadline)."""
+        raise NotImplementedError
+
+    def shown(self):
+        """The menu while its entries show, else a false value."""
+        raise NotImplementedError
+
+    def click(self, menu, entry):
+        """Clicks entry in the menu shown."""
+        raise NotImplementedError
+
+    def describe(self):
+        """What there is instead of the menu's entries."""
+        return f"{self.name} not shown"
+
+    def choose(self, entry, chosen, limit=WAIT_LIMIT_S):
+        """Chooses entry until chosen() holds, under one deadline: the menu
+        opened, then a wait for its entries; the entry clicked, then a wait
+        for the menu to close and for chosen(). A step whose outcome does
+        not show in time is taken again: the menu is opened again only
+        while none shows (a click that opens it closes it when it is open),
+        and the entry clicked again only while the menu still shows."""
+        action = Action(f'choosing "{entry}" in {self.name}', limit)
         while not chosen():
-            icon = action.wait("the tray icon", lambda: self.icon_of(application_pid))
-            action.step("the tray menu", lambda: menu_now() or click_centre(icon, "3"), menu_now)
-            action.step(f'"{entry}" taken', click_on_entry, lambda: chosen() or not menu_now())
+            open_menu = self.opener(action)
+            action.step(f"{self.name}'s entries shown", lambda: self.shown() or open_menu(),
+                        self.shown, self.describe)
+            action.step(f'"{entry}" taken',
+                        lambda: (menu := self.shown()) and self.click(menu, entry),
+                        lambda: chosen() or not self.shown(), lambda: f"{self.name} still open")
             action.within(f'"{entry}" to take effect', chosen)
+
+
+class TrayMenu(Menu):
+    """The application's tray menu: a window of its own that a right-click
+    on the tray icon opens."""
+
+    name = "the tray menu"
+
+    def __init__(self, host, application_pid):
+        self.host = host
+        self.pid = application_pid
+
+    def opener(self, action):
+        icon = action.wait("the tray icon", lambda: self.host.icon_of(self.pid))
+        return lambda: click_centre(icon, "3")
+
+    def shown(self):
+        return window_of_type(self.pid, POPUP_MENU_TYPE)
+
+    def click(self, menu, entry):
+        click_entry(menu, TRAY_MENU.index(entry), len(TRAY_MENU))
 
 
 def window_of_type(pid, window_type):
@@ -269,10 +322,11 @@ def window_titled(pid, title):
     return found[0] if found else None
 
 
-def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S):
+def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S, sent=None):
     """Chooses the folder at the absolute path in the folder chooser titled
     title until chosen() holds (the application has the choice; seen() says
-    what it has instead), all within limit.
+    what it has instead), all within limit; the chooser is accepted again
+    only while sent() does not hold (Action.step).
 
     Without a platform theme the application's chooser is Qt's own file
     dialog. It reports as chosen the folder it is showing, not one selected
@@ -321,7 +375,8 @@ def choose_folder(pid, title, path, chosen, seen=None, limit=WAIT_LIMIT_S):
                 lambda: name_field.focused() or xdotool("key", "Tab"),
                 name_field.focused, name_field.describe)
     action.step("the folder chooser accepted", lambda: xdotool("key", "Return"),
-                lambda: not window_titled(pid, title), lambda: "the chooser still open")
+                lambda: not window_titled(pid, title), lambda: "the chooser still open",
+                sent=sent)
     action.wait("the chosen folder taken", chosen, seen)
 
 

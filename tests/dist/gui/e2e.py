@@ -8,6 +8,7 @@ imports this module and nothing of another script; it imports only
 desktop.py."""
 
 import argparse
+import collections
 import json
 import os
 import re
@@ -133,6 +134,8 @@ class Run:
         and the signals ignored_signals ignored; search_first is a directory
         searched for programs before the system's own."""
         self.args = args
+        # The requests the run's actions sent the engine, by command.
+        self.sent = collections.Counter()
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
         if with_store:
@@ -210,13 +213,47 @@ class Run:
     def request_names(self):
         return [request["Name"] for request in self.requests()]
 
+    def sending(self, name):
+        """A request of command name that a step of an action is about to
+        send, counted among those the run's actions sent; every one sent
+        before must have reached the engine once."""
+        self.check_sent()
+        self.sent[name] += 1
+        return Sending(self, name)
+
+    def check_sent(self):
+        """Each command the run's actions sent has reached the engine as
+        often as they sent it: a second request for one action, early or
+        late, fails the run."""
+        for name, count in self.sent.items():
+            arrived = len(self.requests(name))
+            check(arrived == count,
+                  f"{arrived} {name} at the engine, where the run's actions sent {count}")
+
+    def check_sent_settled(self):
+        """check_sent once the application's status poller has sent two
+        status requests since the last request an action sent: a whole
+        poll period later on the application's own timer, so a second
+        request sent that late has arrived as well."""
+        names = self.request_names()
+        last = max((at for at, name in enumerate(names) if name in self.sent), default=None)
+        if last is None:
+            return
+        desktop.wait_for(
+            "two status ticks after the last request of an action",
+            lambda: self.request_names()[last + 1:].count("GET_CLIENT_STATUS_CMD") >= 2,
+            limit=desktop.WAIT_LIMIT_S + 2 * self.args.limits.status_poll_period_s)
+        self.check_sent()
+
     def engines(self):
         return [pid for pid in desktop.pids_of_executable(self.path(ENGINE))
                 if desktop.is_running(pid)]
 
     def quit_through_tray(self, host):
         """Chooses "Sair" in the tray menu until the program has ended; its
-        exit status."""
+        exit status. Every request the run's actions sent is counted first
+        (check_sent_settled)."""
+        self.check_sent_settled()
         host.choose(QUIT_ENTRY, self.process.pid, lambda: self.process.poll() is not None)
         return self.process.returncode
 
@@ -259,6 +296,46 @@ class Run:
         for name in (LOG, ENGINE_REQUESTS, STDERR):
             if os.path.isfile(self.path(name)):
                 shutil.copy(self.path(name), self.args.artifacts)
+
+
+class Sending:
+    """One request of command name that a step of an action sends the engine
+    (Run.sending): whether it has arrived, and the check of what arrived."""
+
+    def __init__(self, run, name):
+        self.run = run
+        self.name = name
+        self.before = len(run.requests(name))
+
+    def arrived(self):
+        """The requests of the command that reached the engine since the step
+        began; none (a false value) before the first."""
+        return self.run.requests(self.name)[self.before:]
+
+    def missing(self):
+        return f"no {self.name} at the engine"
+
+    def check(self):
+        """The request, checked to be the only one of its command since the
+        step began, and every request the run's actions sent, this one among
+        them, to be at the engine as often as they sent it."""
+        arrived = self.arrived()
+        check(len(arrived) == 1, f"{len(arrived)} {self.name} at the engine for one action")
+        self.run.check_sent()
+        return arrived[0]
+
+
+def send(run, name, what, act, took=None, seen=None, action=None):
+    """Does act, a step of action (or an action of its own) that sends the
+    engine one request of command name, until took() holds (by default,
+    until the request has arrived; seen() says what there is instead); done
+    again only while the request has not arrived. Returns the request, once
+    it has arrived, checked (Sending.check)."""
+    request = run.sending(name)
+    action = action or desktop.Action(what)
+    action.step(what, act, took or request.arrived, seen or request.missing, sent=request.arrived)
+    action.wait(f"{name} at the engine", request.arrived, request.missing)
+    return request.check()
 
 
 def check_log_is_json(run):
@@ -583,23 +660,22 @@ class LoginForm:
 
     def send(self, action, run, email):
         """Once "Entrar" is enabled, Return in the focused field until the
-        engine has received a login; checks that it names email."""
+        engine has received a login (send); checks that it names email and
+        returns it."""
         action.wait('"Entrar" enabled',
                     lambda: colour(self.shot(), self.button, LOGIN_ENABLED_RGB, SOLID)
                     >= LOGIN_ENABLED_PIXELS, lambda: '"Entrar" disabled')
-        before = len(run.requests("AUTHENTICATE_CMD"))
-        sent = action.step("the login sent", lambda: desktop.xdotool("key", "Return"),
-                           lambda: run.requests("AUTHENTICATE_CMD")[before:],
-                           lambda: "no AUTHENTICATE_CMD at the engine")
-        check(sent[0].get("Email") == email,
-              f"the login sent {sent[0]}, expected the e-mail {email!r}")
+        sent = send(run, "AUTHENTICATE_CMD", "the login sent",
+                    lambda: desktop.xdotool("key", "Return"), action=action)
+        check(sent.get("Email") == email, f"the login sent {sent}, expected the e-mail {email!r}")
+        return sent
 
 
 def log_in(run, window, email, password):
     """Types the credentials into the login screen's form, each until its
     field shows it, and sends the form with Return once "Entrar" is
-    enabled; checks that the engine received the login with the e-mail
-    trimmed."""
+    enabled; checks that the engine received the login once, with the
+    e-mail trimmed, and returns it."""
     action = desktop.Action("logging in")
     form = LoginForm(window)
     action.step("the window focused", lambda: desktop.xdotool("windowfocus", "--sync", window),
@@ -613,7 +689,7 @@ def log_in(run, window, email, password):
                 and form.password.shows(shot, password),
                 lambda: f"{form.email.describe(form.shot(), email)}; "
                         f"{form.password.describe(form.shot(), password)}")
-    form.send(action, run, email.strip())
+    return form.send(action, run, email.strip())
 
 
 # Running a case.

@@ -75,11 +75,9 @@ def login(args, host):
         wait_for_screen(window, "login")
 
         # A refused login: the engine gets the values, the log its failure.
-        log_in(run, window, TYPED_EMAIL, PASSWORD)
-        sent = run.requests("AUTHENTICATE_CMD")
-        check(len(sent) == 1, f"one login sent, found {sent}")
-        check(sent[0].get("Email") == SENT_EMAIL and sent[0].get("Password") == PASSWORD,
-              f"sent {sent[0]}, expected the trimmed e-mail and the password as typed")
+        sent = log_in(run, window, TYPED_EMAIL, PASSWORD)
+        check(sent.get("Email") == SENT_EMAIL and sent.get("Password") == PASSWORD,
+              f"sent {sent}, expected the trimmed e-mail and the password as typed")
         desktop.wait_for(f'"{AUTH_FAILED}" in the log', lambda: AUTH_FAILED in run.messages())
         failure = next(entry for entry in run.entries() if entry["msg"] == AUTH_FAILED)
         check(failure.get("email") == SENT_EMAIL, f"login failure entry {failure}")
@@ -92,8 +90,6 @@ def login(args, host):
         form = LoginForm(window, below_alert=True)
         form.focus(action, form.password)
         form.send(action, run, SENT_EMAIL)
-        sent = run.requests("AUTHENTICATE_CMD")
-        check(len(sent) == 2, f"two logins sent, found {sent}")
         wait_for_screen(window, "Splash")
 
         status = run.quit_through_tray(host)

@@ -33,8 +33,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility  # noqa: E402
 import desktop  # noqa: E402
-from e2e import (Run, check, log_in, parse_run_arguments, run_beside_tray, step,  # noqa: E402
-                 wait_for_screen, window_of)
+from e2e import (Run, check, log_in, parse_run_arguments, run_beside_tray, send,  # noqa: E402
+                 step, wait_for_screen, window_of)
 
 # Set in the environment once the script runs in its own D-Bus session.
 PRIVATE_SESSION = "TREVOLIN_E2E_PRIVATE_SESSION"
@@ -175,16 +175,28 @@ class Session:
         path = os.path.join(self.shots, f"{name}.png")
         subprocess.run(["import", "-window", self.window, path], check=True, capture_output=True)
 
-    def click_button(self, name):
+    def click_button(self, name, sends=None):
         """Clicks the button named name until it is gone or has moved (a
-        tour step places its buttons anew)."""
+        tour step places its buttons anew). A click that sends the engine a
+        request, of the command sends, is done again only while that
+        request has not arrived (send)."""
         action = desktop.Action(f'clicking "{name}"')
         at = action.wait(f'the button "{name}" shown', lambda: self.watcher.button(name))
         x, y, w, h = at
-        action.step(f'"{name}" taken',
-                    lambda: desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2),
-                                            "click", "1"),
-                    lambda: self.watcher.button(name) != at, lambda: f'"{name}" still at {at}')
+        what = f'"{name}" taken'
+
+        def click():
+            desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+
+        def moved():
+            return self.watcher.button(name) != at
+
+        def seen():
+            return f'"{name}" still at {at}'
+        if sends:
+            send(self.run, sends, what, click, moved, seen, action)
+        else:
+            action.step(what, click, moved, seen)
 
     def expect_notifications(self, known, messages):
         """Checks the balloons shown since known were counted: messages, in
@@ -241,7 +253,8 @@ class Session:
         desktop.wait_for("the tour invitation", lambda: self.watcher.button(TOUR_INVITATION))
         time.sleep(SETTLE_S)
         self.screenshot("main-tour-invitation")
-        self.click_button(TOUR_INVITATION)
+        # The tour marks itself viewed as it starts.
+        self.click_button(TOUR_INVITATION, sends="UPDATE_TOUR_CMD")
         before = None
         for number in range(1, TOUR_STEPS + 1):
             label = TOUR_LAST if number == TOUR_STEPS else TOUR_NEXT
