@@ -83,6 +83,13 @@ Item {
         // it still relays: several may be under way, also for one folder.
         property var awaited: ({ upload: [], download: [] })
 
+        // Per kind, the signals that relay an answer: one for a success,
+        // with the folder, one for a refusal, with the folder and the code.
+        readonly property var relays: ({
+            upload: { success: root.validateUploadFolderSuccess, error: root.validateUploadFolderError },
+            download: { success: root.validateDownloadFolderSuccess, error: root.validateDownloadFolderError }
+        })
+
         function ask(kind, folder) {
             var question = FolderQuestions.ask(kind, folder);
             awaited[kind] = root.replacesEarlierQuestions ? [question] : awaited[kind].concat([question]);
@@ -103,11 +110,11 @@ Item {
         function onAnswered(kind, question, success, code, folder) {
             if (!priv.takeAnswer(kind, question))
                 return;
-            // Relayed by the signal of its kind and outcome, from
-            // validateUploadFolderSuccess to validateDownloadFolderError: a
-            // success signal takes the folder alone, the code passes unheard.
-            var outcome = success ? "Success" : "Error";
-            root["validate" + kind.charAt(0).toUpperCase() + kind.slice(1) + "Folder" + outcome](folder, code);
+            var relay = priv.relays[kind];
+            if (success)
+                relay.success(folder);
+            else
+                relay.error(folder, code);
         }
     }
 
