@@ -12,9 +12,11 @@ void bypass(QmlBridge &bridge)
 {
 #if defined(ATTEMPT_UNRANKED_WRITE)
     // A unit that writes the property itself instead of through its writer.
-    applyOnGuiThread(&bridge, Unit::change([] { }, [&bridge](ResultWriter &) {
-                         bridge.setUploadFolderPaths(QStringLiteral("[]"));
-                     }));
+    applyOnGuiThread(&bridge,
+                     Unit::change([] {},
+                                  [&bridge](ResultWriter &) {
+                                      bridge.setUploadFolderPaths(QStringLiteral("[]"));
+                                  }));
 #elif defined(ATTEMPT_FORGED_PLACE)
     // A made-up place that would outrank every later answer for good.
     Unit::Origin forged{~Unit::RequestTicket{0}, true};
@@ -26,13 +28,13 @@ void bypass(QmlBridge &bridge)
 #elif defined(ATTEMPT_WRITING_SIGNALS_ONLY)
     // A unit meant only to emit that writes all the same.
     applyOnGuiThread(&bridge, Unit::signalsOnly([](ResultSignals &s) {
-                         s.setDownloadFolderPath(QStringLiteral("y"));
-                     }));
+        s.setDownloadFolderPath(QStringLiteral("y"));
+    }));
 #elif defined(ATTEMPT_CHANGE_SIGNAL)
     // A change signal emitted without its property's write.
     applyOnGuiThread(&bridge, Unit::signalsOnly([](ResultSignals &s) {
-                         s.emitSignal<&QmlBridge::downloadFolderPathChanged>(QStringLiteral("y"));
-                     }));
+        s.emitSignal<&QmlBridge::downloadFolderPathChanged>(QStringLiteral("y"));
+    }));
 #else
 #error "name the attempt"
 #endif
