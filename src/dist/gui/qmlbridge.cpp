@@ -93,12 +93,6 @@ void awaitTheEnginesNextWord(const application::App &useCases,
     }
 }
 
-void raiseTo(std::atomic<std::uint64_t> &newest, std::uint64_t value)
-{
-    std::uint64_t seen = newest.load();
-    while (seen < value && !newest.compare_exchange_weak(seen, value)) { }
-}
-
 template<class Handler, class... Args>
 void relay(const Handler &handler, Args &&...args)
 {
@@ -301,7 +295,7 @@ void QmlBridge::syncStatus(const client::commands::clientstatus::Response &statu
     // Told after the tick's result is posted, so that a start-up fallback it
     // lets go is applied after it.
     if (!answered)
-        raiseTo(m_startUp->newestFailedTick, tick);
+        m_startUp->newestFailedTick = tick;
 }
 
 // Per property, a result's write stands against every older result, and

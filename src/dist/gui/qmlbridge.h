@@ -300,7 +300,7 @@ private:
     // for the engine's next word: it stops once an answer is in, once a
     // status tick's request sent after it has failed, or once the bridge is
     // gone. Status ticks are counted as their client-information requests
-    // are sent.
+    // are sent; the status poller, one worker, alone counts them.
     struct StartUpWatch
     {
         // Whether an engine's answer, not a fallback, made the initial load.
