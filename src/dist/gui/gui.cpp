@@ -7,6 +7,7 @@
 #include "dist/gui/guardedapplication.h"
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
+#include "dist/gui/results.h"
 #include "dist/gui/scenegraph.h"
 #include "dist/gui/systemtray.h"
 #include "impl/file/uri.h"

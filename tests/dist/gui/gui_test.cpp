@@ -4,6 +4,7 @@
 #include "dist/gui/gui.h"
 #include "dist/gui/qmlbridge.h"
 #include "dist/gui/resources.h"
+#include "dist/gui/results.h"
 #include "dist/gui/scenegraph.h"
 #include "dist/gui/systemtray.h"
 

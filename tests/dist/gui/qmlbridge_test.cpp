@@ -1,4 +1,5 @@
 #include "dist/gui/qmlbridge.h"
+#include "dist/gui/results.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -3,6 +3,7 @@
 // compiler's reason for refusing it (see CMakeLists.txt).
 
 #include "dist/gui/qmlbridge.h"
+#include "dist/gui/results.h"
 
 #include <QString>
 
