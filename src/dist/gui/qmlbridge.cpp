@@ -174,7 +174,7 @@ void QmlBridge::store(T &member, const T &value, Signal changed)
     if (member == value)
         return;
     member = value;
-    Q_EMIT(this->*changed)(member);
+    Q_EMIT(this->*changed)(member, QPrivateSignal());
 }
 
 void QmlBridge::setIsAuthenticated(bool isAuthenticated)
@@ -232,7 +232,7 @@ void QmlBridge::setIsLoaded(bool isLoaded)
     if (m_isLoaded == isLoaded)
         return;
     m_isLoaded = isLoaded;
-    Q_EMIT isLoadedChanged(m_isLoaded);
+    Q_EMIT isLoadedChanged(m_isLoaded, QPrivateSignal());
 }
 
 void QmlBridge::ConnectAuthenticate(AuthenticateHandler handler)

@@ -40,8 +40,14 @@ struct StartUpWatch;
 // - A call in C++ reaches a property only through a ranked writer: the
 //   WRITE accessors are private, and only ResultWriter calls them, but for
 //   the construction, which writes macAddress before any result can arrive.
+// - A change signal is emitted only by its property's write: the change
+//   signals are private signals (Qt's QPrivateSignal), so code outside the
+//   class can connect to them but not emit them. Code that deduces the
+//   private tag's type from a signal's pointer could still make one; the
+//   idiom stops naming it, not deducing it.
 // - The meta-object is not ranked: setProperty, QMetaProperty::write and a
-//   QML assignment call the WRITE accessors directly. Those belong to tests alone; no QML
+//   QML assignment call the WRITE accessors directly, and invokeMethod can
+//   emit a change signal by name. Those belong to tests alone; no QML
 //   document and no file under src/ writes a bridge property that way.
 class QmlBridge : public QObject
 {
@@ -137,20 +143,21 @@ Q_SIGNALS:
     // The user asked the tray to bring the window back.
     void showMainWindowSignal();
 
-    // Each fires when its property took a different value, carrying that value.
-    void isAuthenticatedChanged(bool isAuthenticated);
-    void uploadFolderPathsChanged(const QString &uploadFolderPaths);
-    void downloadFolderPathChanged(const QString &downloadFolderPath);
-    void hostNameChanged(const QString &hostName);
-    void userEmailChanged(const QString &userEmail);
-    void webDetailLinkChanged(const QString &webDetailLink);
-    void logsPathChanged(const QString &logsPath);
-    void macAddressChanged(const QString &macAddress);
-    void isMainTourViewedChanged(bool isMainTourViewed);
-    void isConfigTourViewedChanged(bool isConfigTourViewed);
+    // Each fires when its property took a different value, carrying that
+    // value; only the property's write emits it.
+    void isAuthenticatedChanged(bool isAuthenticated, QPrivateSignal);
+    void uploadFolderPathsChanged(const QString &uploadFolderPaths, QPrivateSignal);
+    void downloadFolderPathChanged(const QString &downloadFolderPath, QPrivateSignal);
+    void hostNameChanged(const QString &hostName, QPrivateSignal);
+    void userEmailChanged(const QString &userEmail, QPrivateSignal);
+    void webDetailLinkChanged(const QString &webDetailLink, QPrivateSignal);
+    void logsPathChanged(const QString &logsPath, QPrivateSignal);
+    void macAddressChanged(const QString &macAddress, QPrivateSignal);
+    void isMainTourViewedChanged(bool isMainTourViewed, QPrivateSignal);
+    void isConfigTourViewedChanged(bool isConfigTourViewed, QPrivateSignal);
     // Fires when isLoaded changes; in the application once, when the initial
     // load has been applied, after its property writes.
-    void isLoadedChanged(bool isLoaded);
+    void isLoadedChanged(bool isLoaded, QPrivateSignal);
 
 public Q_SLOTS:
     void authenticate(const QString &email, const QString &password);

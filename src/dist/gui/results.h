@@ -85,15 +85,18 @@ private:
     std::function<void(ResultWriter &)> m_apply;
 };
 
-// What any result may do to the bridge: emit its result and status signals.
+// What any result may do to the bridge: emit its signals. A change signal
+// follows its property's write alone, and the bridge keeps those private.
 class ResultSignals
 {
 public:
-    // Emits the bridge's result or status signal `signal` (a pointer to it,
-    // as &QmlBridge::logoutSignal) with these arguments. A change signal
-    // follows its property's write alone, so it is refused here.
+    // Emits the bridge's signal `signal` (a pointer to it, as
+    // &QmlBridge::logoutSignal) with these arguments.
     template<auto signal, class... Args>
-    void emitSignal(Args &&...args);
+    void emitSignal(Args &&...args)
+    {
+        Q_EMIT(m_bridge.*signal)(std::forward<Args>(args)...);
+    }
 
 protected:
     explicit ResultSignals(QmlBridge &bridge)
@@ -150,36 +153,6 @@ private:
 
     const Unit::Origin m_from;
 };
-
-namespace detail {
-// The signals a result may emit: the outcomes of user actions and the
-// engine's status; not the change signals, nor the tray's request to show
-// the window.
-template<auto signal>
-inline constexpr bool isResultSignal = false;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::saveConfigsSignal> = true;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::validateUploadFolderSignal> = true;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::validateDownloadFolderSignal> = true;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::authenticateSignal> = true;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::logoutSignal> = true;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::uploadStatusSignal> = true;
-template<>
-inline constexpr bool isResultSignal<&QmlBridge::downloadStatusSignal> = true;
-} // namespace detail
-
-template<auto signal, class... Args>
-void ResultSignals::emitSignal(Args &&...args)
-{
-    static_assert(detail::isResultSignal<signal>,
-                  "a result emits only the bridge's result and status signals");
-    Q_EMIT(m_bridge.*signal)(std::forward<Args>(args)...);
-}
 
 template<class Fetch, class Apply>
 Unit Unit::read(Fetch &&fetch, Apply apply)

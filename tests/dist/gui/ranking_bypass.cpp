@@ -32,10 +32,13 @@ void bypass(QmlBridge &bridge)
         s.setDownloadFolderPath(QStringLiteral("y"));
     }));
 #elif defined(ATTEMPT_CHANGE_SIGNAL)
-    // A change signal emitted without its property's write.
+    // A result that emits a change signal without its property's write.
     applyOnGuiThread(&bridge, Unit::signalsOnly([](ResultSignals &s) {
         s.emitSignal<&QmlBridge::downloadFolderPathChanged>(QStringLiteral("y"));
     }));
+#elif defined(ATTEMPT_LONE_CHANGE_SIGNAL)
+    // A handler that announces a change no write made.
+    Q_EMIT bridge.hostNameChanged(QStringLiteral("x"));
 #else
 #error "name the attempt"
 #endif
