@@ -87,9 +87,16 @@ private:
 
 // What any result may do to the bridge: emit its signals. A change signal
 // follows its property's write alone, and the bridge keeps those private.
+//
+// A result is handed its handle for the one call that applies it: the handle
+// can be neither copied nor moved (nor can a writer, which is one), so no
+// result keeps one that could outlive the bridge or be used from another
+// thread. Taking its address is the door this leaves open; nothing does.
 class ResultSignals
 {
 public:
+    Q_DISABLE_COPY_MOVE(ResultSignals)
+
     // Emits the bridge's signal `signal` (a pointer to it, as
     // &QmlBridge::logoutSignal) with these arguments.
     template<auto signal, class... Args>

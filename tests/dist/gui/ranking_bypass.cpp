@@ -39,6 +39,13 @@ void bypass(QmlBridge &bridge)
 #elif defined(ATTEMPT_LONE_CHANGE_SIGNAL)
     // A handler that announces a change no write made.
     Q_EMIT bridge.hostNameChanged(QStringLiteral("x"));
+#elif defined(ATTEMPT_KEPT_HANDLE)
+    // A result that keeps a copy of its handle, which could outlive the
+    // bridge and be used from another thread.
+    applyOnGuiThread(&bridge, Unit::signalsOnly([](auto &s) {
+        auto kept = s;
+        (void)kept;
+    }));
 #else
 #error "name the attempt"
 #endif
