@@ -27,8 +27,9 @@ void bypass(QmlBridge &bridge)
     // A writer of its own, outside any unit.
     ResultWriter(bridge, {}).setDownloadFolderPath(QStringLiteral("x"));
 #elif defined(ATTEMPT_WRITING_SIGNALS_ONLY)
-    // A unit meant only to emit that writes all the same.
-    applyOnGuiThread(&bridge, Unit::signalsOnly([](ResultSignals &s) {
+    // A unit meant only to emit that writes all the same, with whatever
+    // handle it is given.
+    applyOnGuiThread(&bridge, Unit::signalsOnly([](auto &s) {
         s.setDownloadFolderPath(QStringLiteral("y"));
     }));
 #elif defined(ATTEMPT_CHANGE_SIGNAL)
