@@ -22,8 +22,10 @@ struct Resources
     std::string mac;
     std::string version;
     // Whether an engine runs that may still answer: the one the launcher
-    // started and saw answer, until it ends. None (no engine was started,
-    // or the launcher gave up on it): nobody runs. Callable from any thread.
+    // started and saw answer, until it ends. False where the launcher
+    // recorded none: no engine was started, or it gave up on one that never
+    // answered, which may still run unrecorded and is treated as none.
+    // Callable from any thread.
     std::function<bool()> engineRuns;
 
     // Reads the client store "client.bin" and rewrites it whole with this
