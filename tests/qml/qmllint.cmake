@@ -60,3 +60,23 @@ if(reaches)
     list(JOIN reaches "\n  " listed)
     message(FATAL_ERROR "partials and fragments that reach into their host's scope:\n  ${listed}")
 endif()
+
+# The bridge's properties are written only by results, ranked by the request
+# they answer; a write through the meta-object skips that ranking. No
+# document of the interface assigns a bridge property, nor names the bridge
+# as a Binding's target.
+file(GLOB_RECURSE scripts ${ROOT}/qml/*.qml ${ROOT}/qml/*.js)
+set(bridge_writes "")
+foreach(document IN LISTS scripts)
+    file(READ ${document} text)
+    string(REGEX MATCHALL
+           "QmlBridge\\.[A-Za-z_]+[ \t]*([-+*/%&|^]|<<|>>>?|\\*\\*)?=([^=]|$)|Binding[ \t\n]*{[^}]*target:[ \t]*QmlBridge"
+           found "${text}")
+    foreach(write IN LISTS found)
+        list(APPEND bridge_writes "${document}: ${write}")
+    endforeach()
+endforeach()
+if(bridge_writes)
+    list(JOIN bridge_writes "\n  " listed)
+    message(FATAL_ERROR "bridge properties written by the interface:\n  ${listed}")
+endif()
