@@ -44,6 +44,9 @@ RUN_FAILED = "An unknown error occurred while running backend service"
 STORE_FAILED = "An error occurred while setting the client"
 ERROR_STOPPING = "An error occurred to stop the backend service"
 INFO_FAILED = "An unknown error occurred while getting client information"
+# Where a count of the requests taken once the application has exited says
+# it was taken.
+AFTER_EXIT = " once the application and its engine had ended"
 
 # A logged-in account with both folders configured and both tours seen: the
 # splash routes it to the main screen, with no tour invitation over it.
@@ -221,20 +224,23 @@ class Run:
         self.sent[name] += 1
         return Sending(self, name)
 
-    def check_sent(self):
+    def check_sent(self, when=""):
         """Each command the run's actions sent has reached the engine as
         often as they sent it: a second request for one action, early or
-        late, fails the run."""
+        late, fails the run. when says when the count is taken."""
         for name, count in self.sent.items():
             arrived = len(self.requests(name))
             check(arrived == count,
-                  f"{arrived} {name} at the engine, where the run's actions sent {count}")
+                  f"{arrived} {name} at the engine{when}, where the run's actions sent {count}")
 
-    def check_sent_settled(self):
-        """check_sent once the application's status poller has sent two
-        status requests since the last request an action sent: a whole
-        poll period later on the application's own timer, so a second
-        request sent that late has arrived as well."""
+    def wait_for_late_requests(self):
+        """Waits until the application's status poller has sent two status
+        requests since the last request an action sent: a whole poll period
+        later on the application's own timer, so that a second request the
+        application sends that late has gone out before the run quits. The
+        ticks keep coming while the GUI thread stalls with a second request
+        still queued behind it, so the count waits for the exit
+        (check_sent_after_exit)."""
         names = self.request_names()
         last = max((at for at, name in enumerate(names) if name in self.sent), default=None)
         if last is None:
@@ -243,7 +249,14 @@ class Run:
             "two status ticks after the last request of an action",
             lambda: self.request_names()[last + 1:].count("GET_CLIENT_STATUS_CMD") >= 2,
             limit=desktop.WAIT_LIMIT_S + 2 * self.args.limits.status_poll_period_s)
-        self.check_sent()
+
+    def check_sent_after_exit(self):
+        """check_sent once the application has exited and every engine of
+        the run has ended: the engine's request log is final then, so a
+        second request, however late the application sent it, even on its
+        way out, is counted."""
+        desktop.wait_for("the run's engines to end", lambda: not self.engines())
+        self.check_sent(AFTER_EXIT)
 
     def engines(self):
         return [pid for pid in desktop.pids_of_executable(self.path(ENGINE))
@@ -251,10 +264,13 @@ class Run:
 
     def quit_through_tray(self, host):
         """Chooses "Sair" in the tray menu until the program has ended; its
-        exit status. Every request the run's actions sent is counted first
-        (check_sent_settled)."""
-        self.check_sent_settled()
+        exit status. A run whose actions sent requests quits only two status
+        ticks after the last of them (wait_for_late_requests) and counts them
+        once the program has ended (check_sent_after_exit)."""
+        self.wait_for_late_requests()
         host.choose(QUIT_ENTRY, self.process.pid, lambda: self.process.poll() is not None)
+        if self.sent:
+            self.check_sent_after_exit()
         return self.process.returncode
 
     def stderr_text(self):
