@@ -139,6 +139,9 @@ class Run:
         self.args = args
         # The requests the run's actions sent the engine, by command.
         self.sent = collections.Counter()
+        # The rules that tell the requests the application sends on its own
+        # from its actions' of the same command, by name: (command, matches).
+        self.own = {}
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
         if with_store:
@@ -216,6 +219,31 @@ class Run:
     def request_names(self):
         return [request["Name"] for request in self.requests()]
 
+    def sends_on_its_own(self, name, command, matches):
+        """Names name the requests of command for which matches(request)
+        holds: the application sends them on its own, and no count of the
+        actions' requests takes them in. A rule that also matches an
+        action's request leaves its step waiting for it, and one that
+        misses one of the application's own leaves it in the actions'
+        count: either way the run fails."""
+        self.own[name] = (command, matches)
+
+    def own_requests(self, name):
+        """The requests the rule name matches that the engine received so
+        far, in order."""
+        command, matches = self.own[name]
+        return [request for request in self.requests(command) if matches(request)]
+
+    def is_own(self, request):
+        """Whether a rule says the application sent request on its own."""
+        return any(request.get("Name") == command and matches(request)
+                   for command, matches in self.own.values())
+
+    def actions_requests(self, name):
+        """The requests of command name that the engine received so far, in
+        order, less those the application sent on its own."""
+        return [request for request in self.requests(name) if not self.is_own(request)]
+
     def sending(self, name):
         """A request of command name that a step of an action is about to
         send, counted among those the run's actions sent; every one sent
@@ -229,9 +257,20 @@ class Run:
         often as they sent it: a second request for one action, early or
         late, fails the run. when says when the count is taken."""
         for name, count in self.sent.items():
-            arrived = len(self.requests(name))
+            arrived = len(self.actions_requests(name))
             check(arrived == count,
-                  f"{arrived} {name} at the engine{when}, where the run's actions sent {count}")
+                  f"{arrived} {name} at the engine{when}, where the run's actions sent "
+                  f"{count}{self.own_so_far()}")
+
+    def own_so_far(self):
+        """How many requests the application sent on its own so far, by the
+        names of their rules, for the report of a count that failed;
+        nothing when the run has no rules."""
+        if not self.own:
+            return ""
+        counts = ", ".join(f"{len(self.own_requests(name))} {name} ({command})"
+                           for name, (command, _) in self.own.items())
+        return f"; the application's own so far: {counts}"
 
     def wait_for_late_requests(self):
         """Waits until the application's status poller has sent two status
@@ -241,8 +280,8 @@ class Run:
         ticks keep coming while the GUI thread stalls with a second request
         still queued behind it, so the count waits for the exit
         (check_sent_after_exit)."""
-        names = self.request_names()
-        last = max((at for at, name in enumerate(names) if name in self.sent), default=None)
+        last = max((at for at, request in enumerate(self.requests())
+                    if request["Name"] in self.sent and not self.is_own(request)), default=None)
         if last is None:
             return
         desktop.wait_for(
@@ -321,22 +360,24 @@ class Sending:
     def __init__(self, run, name):
         self.run = run
         self.name = name
-        self.before = len(run.requests(name))
+        self.before = len(run.actions_requests(name))
 
     def arrived(self):
         """The requests of the command that reached the engine since the step
-        began; none (a false value) before the first."""
-        return self.run.requests(self.name)[self.before:]
+        began, less those the application sent on its own; none (a false
+        value) before the first."""
+        return self.run.actions_requests(self.name)[self.before:]
 
     def missing(self):
-        return f"no {self.name} at the engine"
+        return f"no {self.name} at the engine{self.run.own_so_far()}"
 
     def check(self):
         """The request, checked to be the only one of its command since the
         step began, and every request the run's actions sent, this one among
         them, to be at the engine as often as they sent it."""
         arrived = self.arrived()
-        check(len(arrived) == 1, f"{len(arrived)} {self.name} at the engine for one action")
+        check(len(arrived) == 1, f"{len(arrived)} {self.name} at the engine for one action"
+                                 f"{self.run.own_so_far()}")
         self.run.check_sent()
         return arrived[0]
 
