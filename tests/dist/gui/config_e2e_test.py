@@ -140,6 +140,10 @@ def first_configuration(args, host, home):
               f"saved {saved}, expected {expected}")
         settle(window, "the main screen", is_main, still=False)
         screenshot(window, args.artifacts, "main-after-config.png")
+        # The main screen validates its download folder on its own only a
+        # whole period after it opens, which this run never reaches: every
+        # request of that command, up to the count after the exit, is the
+        # chooser's.
         run.check_sent()
 
         status = run.quit_through_tray(host)

@@ -44,6 +44,9 @@ RUN_FAILED = "An unknown error occurred while running backend service"
 STORE_FAILED = "An error occurred while setting the client"
 ERROR_STOPPING = "An error occurred to stop the backend service"
 INFO_FAILED = "An unknown error occurred while getting client information"
+# Where a count of the requests taken once the application has exited says
+# it was taken.
+AFTER_EXIT = " once the application and its engine had ended"
 
 # A logged-in account with both folders configured and both tours seen: the
 # splash routes it to the main screen, with no tour invitation over it.
@@ -136,6 +139,9 @@ class Run:
         self.args = args
         # The requests the run's actions sent the engine, by command.
         self.sent = collections.Counter()
+        # The rules that tell the requests the application sends on its own
+        # from its actions' of the same command, by name: (command, matches).
+        self.own = {}
         self.dir = tempfile.mkdtemp(prefix="trevolin-e2e-")
         shutil.copy(args.favicon, os.path.join(self.dir, "favicon.ico"))
         if with_store:
@@ -213,6 +219,31 @@ class Run:
     def request_names(self):
         return [request["Name"] for request in self.requests()]
 
+    def sends_on_its_own(self, name, command, matches):
+        """Names name the requests of command for which matches(request)
+        holds: the application sends them on its own, and no count of the
+        actions' requests takes them in. A rule that also matches an
+        action's request leaves its step waiting for it, and one that
+        misses one of the application's own leaves it in the actions'
+        count: either way the run fails."""
+        self.own[name] = (command, matches)
+
+    def own_requests(self, name):
+        """The requests the rule name matches that the engine received so
+        far, in order."""
+        command, matches = self.own[name]
+        return [request for request in self.requests(command) if matches(request)]
+
+    def is_own(self, request):
+        """Whether a rule says the application sent request on its own."""
+        return any(request.get("Name") == command and matches(request)
+                   for command, matches in self.own.values())
+
+    def actions_requests(self, name):
+        """The requests of command name that the engine received so far, in
+        order, less those the application sent on its own."""
+        return [request for request in self.requests(name) if not self.is_own(request)]
+
     def sending(self, name):
         """A request of command name that a step of an action is about to
         send, counted among those the run's actions sent; every one sent
@@ -221,29 +252,50 @@ class Run:
         self.sent[name] += 1
         return Sending(self, name)
 
-    def check_sent(self):
+    def check_sent(self, when=""):
         """Each command the run's actions sent has reached the engine as
         often as they sent it: a second request for one action, early or
-        late, fails the run."""
+        late, fails the run. when says when the count is taken."""
         for name, count in self.sent.items():
-            arrived = len(self.requests(name))
+            arrived = len(self.actions_requests(name))
             check(arrived == count,
-                  f"{arrived} {name} at the engine, where the run's actions sent {count}")
+                  f"{arrived} {name} at the engine{when}, where the run's actions sent "
+                  f"{count}{self.own_so_far()}")
 
-    def check_sent_settled(self):
-        """check_sent once the application's status poller has sent two
-        status requests since the last request an action sent: a whole
-        poll period later on the application's own timer, so a second
-        request sent that late has arrived as well."""
-        names = self.request_names()
-        last = max((at for at, name in enumerate(names) if name in self.sent), default=None)
+    def own_so_far(self):
+        """How many requests the application sent on its own so far, by the
+        names of their rules, for the report of a count that failed;
+        nothing when the run has no rules."""
+        if not self.own:
+            return ""
+        counts = ", ".join(f"{len(self.own_requests(name))} {name} ({command})"
+                           for name, (command, _) in self.own.items())
+        return f"; the application's own so far: {counts}"
+
+    def wait_for_late_requests(self):
+        """Waits until the application's status poller has sent two status
+        requests since the last request an action sent: a whole poll period
+        later on the application's own timer, so that a second request the
+        application sends that late has gone out before the run quits. The
+        ticks keep coming while the GUI thread stalls with a second request
+        still queued behind it, so the count waits for the exit
+        (check_sent_after_exit)."""
+        last = max((at for at, request in enumerate(self.requests())
+                    if request["Name"] in self.sent and not self.is_own(request)), default=None)
         if last is None:
             return
         desktop.wait_for(
             "two status ticks after the last request of an action",
             lambda: self.request_names()[last + 1:].count("GET_CLIENT_STATUS_CMD") >= 2,
             limit=desktop.WAIT_LIMIT_S + 2 * self.args.limits.status_poll_period_s)
-        self.check_sent()
+
+    def check_sent_after_exit(self):
+        """check_sent once the application has exited and every engine of
+        the run has ended: the engine's request log is final then, so a
+        second request, however late the application sent it, even on its
+        way out, is counted."""
+        desktop.wait_for("the run's engines to end", lambda: not self.engines())
+        self.check_sent(AFTER_EXIT)
 
     def engines(self):
         return [pid for pid in desktop.pids_of_executable(self.path(ENGINE))
@@ -251,10 +303,13 @@ class Run:
 
     def quit_through_tray(self, host):
         """Chooses "Sair" in the tray menu until the program has ended; its
-        exit status. Every request the run's actions sent is counted first
-        (check_sent_settled)."""
-        self.check_sent_settled()
+        exit status. A run whose actions sent requests quits only two status
+        ticks after the last of them (wait_for_late_requests) and counts them
+        once the program has ended (check_sent_after_exit)."""
+        self.wait_for_late_requests()
         host.choose(QUIT_ENTRY, self.process.pid, lambda: self.process.poll() is not None)
+        if self.sent:
+            self.check_sent_after_exit()
         return self.process.returncode
 
     def stderr_text(self):
@@ -305,22 +360,24 @@ class Sending:
     def __init__(self, run, name):
         self.run = run
         self.name = name
-        self.before = len(run.requests(name))
+        self.before = len(run.actions_requests(name))
 
     def arrived(self):
         """The requests of the command that reached the engine since the step
-        began; none (a false value) before the first."""
-        return self.run.requests(self.name)[self.before:]
+        began, less those the application sent on its own; none (a false
+        value) before the first."""
+        return self.run.actions_requests(self.name)[self.before:]
 
     def missing(self):
-        return f"no {self.name} at the engine"
+        return f"no {self.name} at the engine{self.run.own_so_far()}"
 
     def check(self):
         """The request, checked to be the only one of its command since the
         step began, and every request the run's actions sent, this one among
         them, to be at the engine as often as they sent it."""
         arrived = self.arrived()
-        check(len(arrived) == 1, f"{len(arrived)} {self.name} at the engine for one action")
+        check(len(arrived) == 1, f"{len(arrived)} {self.name} at the engine for one action"
+                                 f"{self.run.own_so_far()}")
         self.run.check_sent()
         return arrived[0]
 

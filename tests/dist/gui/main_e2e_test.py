@@ -105,6 +105,11 @@ SESSION_LOST_BUTTON = "Ir para Login"
 FOLDER_MODAL_BUTTON = "Corrigir agora"
 FOLDER_MODAL_CLOSE = "Fechar"
 FOLDER_CHECK_PERIOD_S = 30 * 60
+# The download folder the account has as the main screen opens: the screen
+# asks the engine to validate it every period on its own, under the command
+# the configuration screen's folder chooser sends as well.
+DOWNLOAD_FOLDER = "/home/usuario/Downloads"
+FOLDER_CHECK = "periodic download folder check"
 # An "Error" of any text, even an empty one, would make the check a failure,
 # which changes no folder.
 FOLDER_UNREADABLE = {"CHECK_UPLOAD_FOLDERS_CMD": {"reply": {
@@ -124,11 +129,14 @@ class Session:
         self.host = host
         self.shots = args.artifacts
         accessibility.start_bus()
-        self.run = Run(args, engine_script={"state": {"authenticated": False},
+        self.run = Run(args, engine_script={"state": {"authenticated": False,
+                                                      "downloadFolder": DOWNLOAD_FOLDER},
                                             "GET_CLIENT_INFO_CMD": HELD, **AFTER_THE_SPLASH},
                        env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                             "LD_PRELOAD": args.clock_shift,
                             "TREVOLIN_CLOCK_SHIFT_FILE": CLOCK_SHIFT})
+        self.run.sends_on_its_own(FOLDER_CHECK, "VALIDATE_DOWNLOAD_FOLDER_CMD",
+                                  lambda request: request.get("Path") == DOWNLOAD_FOLDER)
         self.watcher = accessibility.Watcher(self.run.process.pid, self.shots)
         self.window = None
 
@@ -291,7 +299,8 @@ class Session:
         pass its deadline at once."""
         known = len(self.watcher.balloons())
         self.at_tick({"GET_CLIENT_STATUS_CMD": BACK_ONLINE})
-        check("CHECK_UPLOAD_FOLDERS_CMD" not in self.run.request_names(),
+        check("CHECK_UPLOAD_FOLDERS_CMD" not in self.run.request_names()
+              and not self.run.own_requests(FOLDER_CHECK),
               "the folders were checked before one period had passed")
         self.expect_notifications(known, [])
         self.at_tick({"GET_CLIENT_STATUS_CMD": BACK_ONLINE}, hold=False)
@@ -304,9 +313,15 @@ class Session:
         self.click_button(FOLDER_MODAL_CLOSE)
         desktop.wait_for("the folder modal to close",
                          lambda: not self.watcher.button(FOLDER_MODAL_BUTTON))
-        checks = self.run.requests("VALIDATE_DOWNLOAD_FOLDER_CMD")
-        check(len(checks) == 1, f"one download folder check, sent {checks}")
+        self.check_one_folder_check()
         self.expect_notifications(known, [])
+
+    def check_one_folder_check(self):
+        """The screen's own download folder check went out once in the
+        period the clock was moved through, and nothing else of its command."""
+        checks = self.run.requests("VALIDATE_DOWNLOAD_FOLDER_CMD")
+        check(len(checks) == 1 and self.run.own_requests(FOLDER_CHECK) == checks,
+              f"one {FOLDER_CHECK} of {DOWNLOAD_FOLDER}, sent {checks}")
 
     def session_lost(self):
         """The tick that learns of the lost session shows nothing yet: the
@@ -340,6 +355,8 @@ def session(args, host):
         step("Sair")
         status_code = run.run.quit_through_tray(host)
         check(status_code == 0, f"exit status {status_code}")
+        # The request log is final now: a second check, however late, is in.
+        run.check_one_folder_check()
     finally:
         run.close()
 
