@@ -77,7 +77,8 @@ QmlBridge::QmlBridge(const InitialLoad &load, QObject *parent)
     , m_startUp(std::make_shared<StartUpWatch>())
 {
     qRegisterMetaType<QmlBridge *>();
-    // Ranked as an answer placed now, as a change the user makes here is.
+    // Ranked as an answer placed now, as a change the user makes here is;
+    // like any result, left out once the process has begun to stop.
     if (load)
         Unit::change([] {}, load).applyTo(*this);
     m_startUp->answered = true;

@@ -88,8 +88,9 @@ public:
 
     // Runs init: returns at once, and the account arrives later from the engine.
     explicit QmlBridge(QObject *parent = nullptr);
-    // Runs the given load in place of init and is loaded once it has
-    // returned; without one, every other property keeps its initial value.
+    // Runs the given load in place of init, applied as a unit is, and is
+    // loaded once it has returned; without one, every other property keeps
+    // its initial value.
     explicit QmlBridge(const InitialLoad &load, QObject *parent = nullptr);
 
     // Which request a client-information result answers.
